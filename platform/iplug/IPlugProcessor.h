@@ -1,0 +1,76 @@
+#pragma once
+// The framework's audio processor base: sample rate, channel configurations, block size and the
+// render step that turns host buffers into a call of the plug-in's block operation.
+
+#include <memory>
+#include <vector>
+
+#include "IPlugConfig.h"
+
+namespace iplug {
+
+enum ERoute { kInput = 0, kOutput = 1 };
+
+struct IBusInfo {
+  ERoute mDirection;
+  int mNChans;
+};
+
+// One channel configuration: its input buses and its output buses.
+struct IOConfig {
+  std::vector<IBusInfo> mBuses[2];
+  int NBuses(ERoute direction) const { return static_cast<int>(mBuses[direction].size()); }
+  const IBusInfo* GetBusInfo(ERoute direction, int index) const;
+  int NChansOnBusSAFE(ERoute direction, int index) const;
+  int TotalNChannels(ERoute direction) const;
+};
+
+class IPlugProcessor {
+ public:
+  using sample = double;
+
+  // The processor starts at 48000 Hz with a block size of 512 frames and zero-filled scratch
+  // buffers of that length for the largest channel counts of config.mChannelIOText.
+  explicit IPlugProcessor(const PluginConfig& config);
+  virtual ~IPlugProcessor();
+  IPlugProcessor(const IPlugProcessor&) = delete;
+  IPlugProcessor& operator=(const IPlugProcessor&) = delete;
+
+  // [audio thread] Processes one block; the framework's version copies inputs to outputs.
+  virtual void RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept;
+  // [audio thread, or the initialising thread before audio] The framework's version does nothing.
+  virtual void ResetProcessing() noexcept {}
+
+  double CurrentSampleRate() const { return mSampleRate; }
+  void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+  int BlockSize() const { return mBlockSize; }
+  int MaxNChannels(ERoute direction) const { return mMaxNChannels[direction]; }
+  const std::vector<std::unique_ptr<IOConfig>>& IOConfigs() const { return mIOConfigs; }
+
+  // Parses a channel I/O text ("1-1 2-2": configurations separated by blanks, input and output
+  // parts joined by "-", buses of a part separated by ".", each bus its channel count; a count of
+  // 0 adds no bus). Appends one configuration per part pair to configs and raises the four
+  // largest values, which start from what the caller passes. Returns the number appended.
+  static int ParseIOConfigs(const char* text, std::vector<std::unique_ptr<IOConfig>>& configs,
+                            int& maxNInChans, int& maxNOutChans, int& maxNInBuses,
+                            int& maxNOutBuses);
+
+  // [audio thread] The framework's render step for one host block of single-precision channels.
+  // Grows the scratch buffers (and resets) before a block longer than every earlier one and than
+  // 512 frames, converts the connected inputs to double (others stay silent), then either copies
+  // inputs to outputs (bypassed) or calls RenderBlock, and converts the connected outputs back.
+  void ProcessHostBlock(const float* const* inputs, int nInputsConnected, float* const* outputs,
+                        int nOutputsConnected, int nFrames, bool bypassed);
+
+ private:
+  double mSampleRate = 48000.0;
+  int mBlockSize = 0;
+  int mMaxNChannels[2] = {0, 0};
+  std::vector<std::unique_ptr<IOConfig>> mIOConfigs;
+  std::vector<std::vector<sample>> mScratch[2];
+  std::vector<sample*> mScratchPointers[2];
+
+  void ResizeScratch(int nFrames);
+};
+
+}  // namespace iplug

@@ -1,0 +1,57 @@
+#include "KORVO.h"
+
+namespace {
+
+iplug::PluginConfig MakePluginConfig() {
+  iplug::PluginConfig config;
+  config.mParamCount = kParamCount;
+  config.mPresetCount = 1;
+  config.mChannelIOText = "1-1 2-2";
+  config.mEffectName = "KORVO";
+  config.mProductTitle = "KORVO";
+  config.mMakerName = "Quillmarsh";
+  config.mVersionNumber = 0x00010000;  // 1.0.0
+  config.mProductCode = iplug::FourCharCode("KRV1");
+  config.mMakerCode = iplug::FourCharCode("Qmsh");
+  config.mLatencySamples = 0;
+  config.mWantsMidiIn = false;
+  config.mWantsMidiOut = false;
+  config.mWantsMpe = false;
+  config.mUsesStateChunks = true;
+  config.mPluginKind = 0;
+  config.mHasEditor = true;
+  config.mEditorWidth = 600;
+  config.mEditorHeight = 600;
+  config.mMinEditorWidth = 300;
+  config.mMaxEditorWidth = 1200;
+  config.mMinEditorHeight = 300;
+  config.mMaxEditorHeight = 1200;
+  config.mHostCanResize = false;
+  config.mBundleIdText = "";
+  return config;
+}
+
+}  // namespace
+
+KORVO::KORVO(const iplug::CreationInfo& info) : iplug::IPlugAAX(info, MakePluginConfig()) {
+  // The engine at rest: every stage record and tone-stack state zero (their constructors), the DC
+  // blockers at their construction values, the offset positive so that the first sample uses
+  // -1e-15.
+  mDCBlocker = {};
+  mSampleWork = {};
+  mDenormalOffset = 1e-15;
+
+  ConfigureParameters();
+
+  // The cached control values: what OnParamChange stores for each default.
+  mVolume1.store(2.0 / 10.0, std::memory_order_relaxed);
+  mVolume2.store(4.0 / 10.0, std::memory_order_relaxed);
+  mMaster.store(6.0 / 10.0, std::memory_order_relaxed);
+  mBass.store(6.0 / 10.0, std::memory_order_relaxed);
+  mMid.store(4.0 / 10.0, std::memory_order_relaxed);
+  mTreble.store(5.0 / 10.0, std::memory_order_relaxed);
+  mModel.store(kModelMJtamp, std::memory_order_relaxed);
+  mEngaged.store(1, std::memory_order_relaxed);
+}
+
+KORVO::~KORVO() = default;

@@ -1,0 +1,84 @@
+#pragma once
+// The plug-in class: one object per effect instance. It holds the cached control values that the
+// parameter hook writes and the engine state that the block processor runs.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "IPlugAAX.h"
+#include "engine/DCBlocker.h"
+#include "engine/ShaperStage.h"
+#include "engine/ToneStack.h"
+
+enum ParamIndex : int32_t {
+  kVolume1 = 0,
+  kVolume2,
+  kMaster,
+  kBass,
+  kMid,
+  kTreble,
+  kModel,
+  kBypass,
+  kParamCount
+};
+
+// The values of mModel, in the order of the model button's frames.
+enum AmpModel : int32_t { kModelMJtamp = 0, kModelFVibe, kModelFBlack, kModelCustom, kNumModels };
+
+// The engine's per-sample intermediate results, left/right pairs ([model][channel] for mModelOut).
+// Every value is written in a sample before it is read; after a block they hold its last sample.
+struct SampleWork {
+  std::array<double, 2> mIn{};  // input plus the anti-denormal offset
+  std::array<double, 2> mStageAOut{};
+  std::array<double, 2> mStageBOut{};
+  std::array<std::array<double, 2>, kNumModels> mModelOut{};
+  std::array<double, 2> mSelected{};  // the selected model's output, into the tone stack
+  std::array<double, 2> mDCOut{};     // the DC blocker's output, before the master gain
+};
+
+class KORVO final : public iplug::IPlugAAX {
+ public:
+  // [host thread, under the factory lock]
+  explicit KORVO(const iplug::CreationInfo& info);
+  ~KORVO() override;
+
+  using iplug::IEditorDelegate::OnParamChange;
+  // [any thread that delivers a change] Refreshes the cached control value of one parameter.
+  void OnParamChange(int paramIdx) override;
+
+  // [audio thread] Runs all four models on both channels, the selected one through the tone
+  // stack, the DC blocker and the master gain. Allocates nothing, takes no lock.
+  void RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept override;
+  // [audio thread on block growth, or the initialising thread] Re-tunes and clears the DC
+  // blockers; nothing else.
+  void ResetProcessing() noexcept override;
+
+  // Cached control values: written whole by OnParamChange on any thread, read whole by the audio
+  // thread; relaxed atomics, no ordering between them. Knob values are divided by ten.
+  std::atomic<double> mVolume1;
+  std::atomic<double> mVolume2;
+  std::atomic<double> mMaster;
+  std::atomic<double> mBass;
+  std::atomic<double> mMid;
+  std::atomic<double> mTreble;
+  std::atomic<int32_t> mModel;    // an AmpModel
+  std::atomic<int32_t> mEngaged;  // 0: the input passes through
+
+  // Engine state, indexed by channel (0 left, 1 right).
+  std::array<Model0StageA, 2> mModel0StageA;
+  std::array<Model0StageB, 2> mModel0StageB;
+  std::array<Model2Stage, 2> mModel2Stage;
+  std::array<Model1Stage, 2> mModel1Stage;
+  std::array<Model3Stage, 2> mModel3Stage;
+  std::array<ToneStack, 2> mToneStack;
+  std::array<DCBlocker, 2> mDCBlocker;
+  SampleWork mSampleWork;
+  double mDenormalOffset;  // +-1e-15, its sign flipped before every sample
+
+  static_assert(std::atomic<double>::is_always_lock_free);
+  static_assert(std::atomic<int32_t>::is_always_lock_free);
+
+ private:
+  void ConfigureParameters();
+};
