@@ -33,13 +33,12 @@ iplug::PluginConfig MakePluginConfig() {
 
 }  // namespace
 
+// [host thread, under the factory lock] The configuration record is a temporary: the framework
+// base copies or parses what it keeps. The member initialisers then set the engine at rest: every
+// stage record and both tone stacks' filter states zero, the DC blockers at cutoff 5 and pole
+// 0.999f with cleared state (the tone stacks' rate terms wait for the first block).
 KORVO::KORVO(const iplug::CreationInfo& info) : iplug::IPlugAAX(info, MakePluginConfig()) {
-  // The engine at rest: every stage record and tone-stack state zero (their constructors), the DC
-  // blockers at their construction values, the offset positive so that the first sample uses
-  // -1e-15.
-  mDCBlocker = {};
-  mSampleWork = {};
-  mDenormalOffset = 1e-15;
+  mDenormalOffset = 1e-15;  // positive, so that the first sample uses -1e-15
 
   ConfigureParameters();
 

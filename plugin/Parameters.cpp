@@ -15,6 +15,9 @@ bool TruncateToInt32(double v, int32_t& out) {
 
 }  // namespace
 
+// [host thread, in the constructor] The knobs 0 to 5 (0 to 10, step 0.1, unit code 21, each with
+// a temporary shape: value = 10 n^2 for the two volumes, 10 n for the rest), then BYPASS and
+// MODEL as stepped integers. Every text not named is "", every flag 0.
 void KORVO::ConfigureParameters() {
   struct ContinuousRow {
     ParamIndex index;
@@ -40,27 +43,21 @@ void KORVO::ConfigureParameters() {
   ParamAt(kModel)->ConfigureInteger("MODEL", 0, 0, 3, "", 0, "");
 }
 
+// [the thread that delivered the change, after the parameter stored it] Knobs: cached = value /
+// 10. Switches: the value truncated toward zero; only 0 to 3 (MODEL) or 0 and 1 (BYPASS) are
+// taken, anything else keeps the switch. Indexes outside 0 to 7 change nothing. No lock, no call
+// but the parameter read.
 void KORVO::OnParamChange(int paramIdx) {
   if (static_cast<uint32_t>(paramIdx) > 7u) return;
   const double v = ParamAt(paramIdx)->CurrentValue();
   constexpr auto kRelaxed = std::memory_order_relaxed;
-  switch (paramIdx) {
-    case kVolume1: mVolume1.store(v / 10.0, kRelaxed); break;
-    case kVolume2: mVolume2.store(v / 10.0, kRelaxed); break;
-    case kMaster: mMaster.store(v / 10.0, kRelaxed); break;
-    case kBass: mBass.store(v / 10.0, kRelaxed); break;
-    case kMid: mMid.store(v / 10.0, kRelaxed); break;
-    case kTreble: mTreble.store(v / 10.0, kRelaxed); break;
-    case kModel: {
-      int32_t m = 0;
-      if (TruncateToInt32(v, m) && m >= 0 && m <= 3) mModel.store(m, kRelaxed);
-      break;
-    }
-    case kBypass: {
-      int32_t e = 0;
-      if (TruncateToInt32(v, e) && (e == 0 || e == 1)) mEngaged.store(e, kRelaxed);
-      break;
-    }
-    default: break;
+  if (paramIdx <= kTreble) {
+    std::atomic<double>* const knobs[] = {&mVolume1, &mVolume2, &mMaster, &mBass, &mMid, &mTreble};
+    knobs[paramIdx]->store(v / 10.0, kRelaxed);
+    return;
   }
+  int32_t s = 0;
+  if (!TruncateToInt32(v, s)) return;
+  if (paramIdx == kModel && s >= kModelMJtamp && s <= kModelCustom) mModel.store(s, kRelaxed);
+  if (paramIdx == kBypass && (s == 0 || s == 1)) mEngaged.store(s, kRelaxed);
 }

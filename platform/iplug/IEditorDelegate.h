@@ -18,12 +18,13 @@ class IEditorDelegate {
   IEditorDelegate(const IEditorDelegate&) = delete;
   IEditorDelegate& operator=(const IEditorDelegate&) = delete;
 
-  // The framework's entry for a parameter change: hands the index to the index-only hook.
+  // [the thread that delivered the change, after the new value is stored] The framework's entry
+  // for a parameter change: hands the index alone to the index-only hook.
   virtual void OnParamChange(int paramIdx, EParamSource source, int sampleOffset = -1);
   // The plug-in's hook; the framework's version does nothing.
   virtual void OnParamChange(int paramIdx) { (void)paramIdx; }
 
-  // The parameter object at an index of the list, or null outside it.
+  // [any thread] The parameter object at an index of the list, or null outside it.
   IParam* ParamAt(int paramIdx) const;
   int NParams() const { return static_cast<int>(mParams.size()); }
 

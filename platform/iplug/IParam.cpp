@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace iplug {
 
 namespace {
 constexpr int kMaxDisplayPrecision = 6;
 
+// Copies at most kMaxParamNameLen - 1 characters and terminates; null counts as "".
 void CopyText(char (&field)[kMaxParamNameLen], const char* text) {
   std::snprintf(field, sizeof field, "%s", text ? text : "");
+}
+
+// x limited to [lo, hi] by two ordered comparisons (defined even if hi < lo; a NaN passes through).
+double Limit(double x, double lo, double hi) {
+  return x < lo ? lo : (x > hi ? hi : x);
 }
 }  // namespace
 
@@ -35,10 +40,9 @@ double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& para
 
 IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
 
-void IParam::ConfigureContinuous(const char* name, double defaultVal, double minVal,
-                                 double maxVal, double step, const char* label, int flags,
-                                 const char* group, const Shape& shape, EParamUnit unit,
-                                 DisplayFunc displayFunc) {
+void IParam::ConfigureContinuous(const char* name, double defaultVal, double minVal, double maxVal,
+                                 double step, const char* label, int flags, const char* group,
+                                 const Shape& shape, EParamUnit unit, DisplayFunc displayFunc) {
   if (mType == kTypeNone) mType = kTypeDouble;
   CopyText(mName, name);
   CopyText(mLabel, label);
@@ -53,8 +57,7 @@ void IParam::ConfigureContinuous(const char* name, double defaultVal, double min
   SetToDefault();
 
   mDisplayPrecision = 0;
-  for (double s = step; mDisplayPrecision < kMaxDisplayPrecision && s != std::floor(s);
-       s *= 10.0)
+  for (double s = step; mDisplayPrecision < kMaxDisplayPrecision && s != std::floor(s); s *= 10.0)
     ++mDisplayPrecision;
 
   mShape.reset(shape.Clone());
@@ -71,8 +74,9 @@ void IParam::ConfigureInteger(const char* name, int defaultVal, int minVal, int 
 
 double IParam::Constrain(double value) const {
   double v = value;
-  if (Stepped()) v = std::round(v / mStep) * mStep;
-  return std::clamp(v, mMin, mMax);
+  if (Stepped()) v = std::round(v / mStep) * mStep;  // std::round: halves away from zero
+  // Adding +0.0 turns a negative zero (e.g. -0.4 stepped) into +0.0 and changes nothing else.
+  return Limit(v, mMin, mMax) + 0.0;
 }
 
 void IParam::Set(double value) {
@@ -85,15 +89,19 @@ void IParam::SetNormalized(double normalized) {
   Set(FromNormalized(normalized));
 }
 
-void IParam::SetToDefault() { Set(mDefault); }
+void IParam::SetToDefault() {
+  Set(mDefault);
+}
 
 double IParam::ToNormalized(double value) const {
-  if (std::isnan(value)) return 0.0;
-  return std::clamp(mShape->ValueToNormalized(Constrain(value), *this), 0.0, 1.0);
+  const double n = mShape->ValueToNormalized(Constrain(value), *this);
+  return n > 0.0 ? (n < 1.0 ? n : 1.0) : 0.0;  // NaN (a NaN value, an empty range) counts as 0
 }
 
 double IParam::FromNormalized(double normalized) const {
-  return Constrain(mShape->NormalizedToValue(normalized, *this));
+  // A position outside [0, 1] (infinities included) counts as the nearer end, so that every shape
+  // maps it to min or max: an even power would otherwise send n = -1 to max.
+  return Constrain(mShape->NormalizedToValue(Limit(normalized, 0.0, 1.0), *this));
 }
 
 std::string IParam::DisplayText(double value) const {
@@ -102,9 +110,11 @@ std::string IParam::DisplayText(double value) const {
     mDisplayFunction(value, text);
     return text;
   }
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", mDisplayPrecision, value);
-  return buffer;
+  const int length = std::snprintf(nullptr, 0, "%.*f", mDisplayPrecision, value);
+  text.resize(static_cast<size_t>(length) + 1);
+  std::snprintf(text.data(), text.size(), "%.*f", mDisplayPrecision, value);
+  text.resize(static_cast<size_t>(length));
+  return text;
 }
 
 }  // namespace iplug

@@ -53,35 +53,51 @@ class IParam {
     double mShape;
   };
 
-  // An unconfigured parameter: no type, range 0 to 1, step 1, linear, unit code kUnitCustom.
+  // An unconfigured parameter: no type, range 0 to 1, step 1, value 0, linear, unit kUnitCustom.
   IParam();
   IParam(const IParam&) = delete;
   IParam& operator=(const IParam&) = delete;
 
+  // [constructing thread] In this order: the type becomes kTypeDouble unless it is set; name,
+  // label and group are copied (at most kMaxParamNameLen - 1 characters each); min is stored, max
+  // as the larger of max and min + step; step, default, unit and flags are stored; the display
+  // function is taken over; the value becomes the constrained default; the display precision
+  // becomes the number of times the step is multiplied by ten until it is whole (at most six);
+  // the parameter keeps its own copy of the shape and runs the copy's Init, so the argument may
+  // be a temporary.
   void ConfigureContinuous(const char* name, double defaultVal, double minVal, double maxVal,
                            double step, const char* label = "", int flags = 0,
                            const char* group = "", const Shape& shape = ShapeLinear(),
                            EParamUnit unit = kUnitCustom, DisplayFunc displayFunc = nullptr);
+  // [constructing thread] The type becomes kTypeInt unless it is set, then ConfigureContinuous
+  // with the three numbers as doubles, step 1, flags | kFlagStepped, a linear shape, kUnitCustom
+  // and no display function.
   void ConfigureInteger(const char* name, int defaultVal, int minVal, int maxVal,
                         const char* label = "", int flags = 0, const char* group = "");
 
   // The value as stored: stepped parameters rounded to a whole number of steps (halves away from
-  // zero), then clamped to [min, max]. A NaN has no constrained form; callers leave the value.
+  // zero), then clamped to [min, max] (infinities to the ends); a negative zero becomes +0.0. A
+  // NaN has no constrained form and comes back as NaN.
   double Constrain(double value) const;
 
-  // Stores the constrained value by an atomic exchange. A NaN leaves the parameter unchanged.
+  // [any thread] Stores the constrained value by an atomic exchange. A NaN leaves the parameter
+  // unchanged, so a parameter never holds a NaN.
   void Set(double value);
-  // Sets the value from a normalized position through the shape. A NaN leaves it unchanged.
+  // [any thread] Sets the value from a normalized position through the shape (FromNormalized). A
+  // NaN leaves it unchanged.
   void SetNormalized(double normalized);
   void SetToDefault();
 
+  // [any thread] The value, read whole.
   double CurrentValue() const { return mValue.load(std::memory_order_relaxed); }
   // The current value as a normalized position, clamped to [0, 1].
   double GetNormalized() const { return ToNormalized(CurrentValue()); }
 
-  // Position of a value (after constraining it), clamped to [0, 1].
+  // Position of a value: the constrained value through the shape, clamped to [0, 1]; a NaN
+  // value has position 0.
   double ToNormalized(double value) const;
-  // Value of a position: through the shape, then constrained.
+  // Value of a position: the position limited to [0, 1], through the shape, then constrained. A
+  // NaN position gives NaN (which Set ignores).
   double FromNormalized(double normalized) const;
 
   // Display text of a value: the display function, or the number with DisplayPrecision() decimals.
