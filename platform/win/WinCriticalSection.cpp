@@ -1,0 +1,25 @@
+#include <new>
+
+#include "windows.h"
+
+namespace {
+std::recursive_mutex& MutexOf(LPCRITICAL_SECTION section) {
+  return *std::launder(reinterpret_cast<std::recursive_mutex*>(section->mStorage));
+}
+}  // namespace
+
+void InitializeCriticalSection(LPCRITICAL_SECTION section) {
+  new (section->mStorage) std::recursive_mutex;
+}
+
+void EnterCriticalSection(LPCRITICAL_SECTION section) {
+  MutexOf(section).lock();
+}
+
+void LeaveCriticalSection(LPCRITICAL_SECTION section) {
+  MutexOf(section).unlock();
+}
+
+void DeleteCriticalSection(LPCRITICAL_SECTION section) {
+  MutexOf(section).~recursive_mutex();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The few Windows services that the plug-in library's code names, for a machine without Windows:
+// critical sections, module handles and the library entry point, and the system metric of the
+// digitizer query.
+
+#include <cstdint>
+#include <mutex>
+
+#define WINAPI
+
+using BOOL = int;
+using DWORD = uint32_t;
+using LPVOID = void*;
+using LPCSTR = const char*;
+
+inline constexpr BOOL TRUE = 1;
+inline constexpr BOOL FALSE = 0;
+
+// Critical sections: recursive locks (the owning thread may enter again; every enter needs its
+// leave). A CRITICAL_SECTION is plain storage until InitializeCriticalSection and after
+// DeleteCriticalSection; it must not be copied or moved while initialised. Any thread.
+struct CRITICAL_SECTION {
+  alignas(std::recursive_mutex) unsigned char mStorage[sizeof(std::recursive_mutex)];
+};
+using LPCRITICAL_SECTION = CRITICAL_SECTION*;
+
+void InitializeCriticalSection(LPCRITICAL_SECTION section);
+// Waits while another thread owns the section.
+void EnterCriticalSection(LPCRITICAL_SECTION section);
+void LeaveCriticalSection(LPCRITICAL_SECTION section);
+// Only when no thread owns it.
+void DeleteCriticalSection(LPCRITICAL_SECTION section);
+
+// A loaded module (the program or a shared library) is identified by the address at which it is
+// loaded; an instance handle and a module handle are the same thing.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2;
+inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
+
+// With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS (the only form offered; module handles are never
+// counted, so UNCHANGED_REFCOUNT may be added): the handle of the module that contains the
+// address `moduleName`. FALSE, and *outModule null, for an address in no module or another form.
+BOOL GetModuleHandleExA(DWORD flags, LPCSTR moduleName, HMODULE* outModule);
+
+// The library entry point. A module that defines it is called with its own handle once while it
+// is loaded (DLL_PROCESS_ATTACH) and once while it is unloaded (DLL_PROCESS_DETACH), on the
+// loading / unloading thread, among the module's static initialisers / finalisers: it may not rely
+// on any other static object of the module being constructed. The answer is ignored.
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+// System metrics. SM_DIGITIZER answers the digitizer's capability bits; this machine has none,
+// so the answer is 0 (no NID_MULTI_INPUT).
+inline constexpr int SM_DIGITIZER = 94;
+inline constexpr int NID_MULTI_INPUT = 0x40;
+inline constexpr int NID_READY = 0x80;
+int GetSystemMetrics(int index);
