@@ -27,4 +27,27 @@ std::string IPluginBase::VersionText() const {
          std::to_string(v & 0xFF);
 }
 
+bool IPluginBase::SerializeParams(ChunkBuffer& chunk) const {
+  for (int i = 0; i < NParams(); ++i) {
+    const double v = ParamAt(i)->CurrentValue();
+    chunk.Put(&v);
+  }
+  return true;
+}
+
+int IPluginBase::UnserializeParams(const ChunkBuffer& chunk, int startPos) {
+  int pos = startPos;
+  for (int i = 0; i < NParams() && pos >= 0; ++i) {
+    double v = 0.0;
+    pos = chunk.Get(&v, pos);
+    ParamAt(i)->Set(v);
+  }
+  NotifyAllParamsChanged();
+  return pos;
+}
+
+void IPluginBase::NotifyAllParamsChanged() {
+  for (int i = 0; i < NParams(); ++i) OnParamChange(i, kPresetRecall, -1);
+}
+
 }  // namespace iplug
