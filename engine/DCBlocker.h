@@ -1,5 +1,9 @@
 #pragma once
 // Single-precision DC blocker: y[n] = x[n] - x[n-1] + R y[n-1], every operation rounded to float.
+// Gain 2 / (1 + R) = 1 + d at half the rate, -3 dB near mCutoff.
+//
+// Threads: Reset runs in the processor reset (audio thread, or the host thread that initialises
+// the effect before audio starts); ProcessSample on the audio thread. noexcept, no allocation.
 
 struct DCBlocker {
   // coefficients

@@ -7,6 +7,10 @@
 //   out  = copysign(T(|y|), y), T the negative table when y's sign bit is set, else the positive
 // The terms are added in exactly that order and a0 divides on every sample (the stored
 // denominators are not normalised).
+//
+// Threads: every operation here runs on the audio thread (the block processor), on a record that
+// belongs to one channel of one instance; noexcept, no allocation, no lock. The tables are
+// read-only data shared by all instances.
 
 #include <array>
 #include <cmath>

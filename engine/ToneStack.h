@@ -4,6 +4,9 @@
 // of the classic circuit, bilinear-transformed with s = c (1 - z^-1) / (1 + z^-1), c the sample
 // rate itself (not twice it), and run in direct form II. The coefficients follow the controls in
 // every sample; only the rate terms are set once per block.
+//
+// Threads: construction with the plug-in object; UpdateRateTerms (once per block) and the
+// per-sample operations on the audio thread only. noexcept, no allocation, no lock.
 
 #include <array>
 
