@@ -53,4 +53,8 @@ KORVO::KORVO(const iplug::CreationInfo& info) : iplug::IPlugAAX(info, MakePlugin
   mEngaged.store(1, std::memory_order_relaxed);
 }
 
+// [the host thread of the last release; the same teardown from each of the three bases] The cached
+// control values and the engine state own no resources; the framework teardown that follows
+// releases the framework bases (editor graphics and functions, timer, host parameters, parameter
+// objects) and lowers the live-object count.
 KORVO::~KORVO() = default;

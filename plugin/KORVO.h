@@ -37,10 +37,15 @@ struct SampleWork {
   std::array<double, 2> mDCOut{};     // the DC blocker's output, before the master gain
 };
 
+// Derives from iplug::IPlugAAX alone; through it the primary base (iplug::IPlugAPIBase and the
+// editor delegate), iplug::IPlugProcessor and iplug::AAX_CIPlugParameters with its CACFUnknown.
 class KORVO final : public iplug::IPlugAAX {
  public:
-  // [host thread, under the factory lock]
+  // [host thread, under the factory lock] Only CreatePluginInstance constructs instances.
   explicit KORVO(const iplug::CreationInfo& info);
+  // [the host thread of the last release] Reached from the primary base, from iplug::IPlugProcessor
+  // and from CACFUnknown alike; releases nothing of its own (plain values only), then the
+  // framework teardown iplug::IPlugAAX::~IPlugAAX runs.
   ~KORVO() override;
 
   using iplug::IEditorDelegate::OnParamChange;
@@ -53,6 +58,23 @@ class KORVO final : public iplug::IPlugAAX {
   // [audio thread on block growth, or the initialising thread] Re-tunes and clears the DC
   // blockers; nothing else.
   void ResetProcessing() noexcept override;
+
+  // [host thread] State save: the editor fields, then the eight parameter values (one StateChunk,
+  // 76 bytes). False only when the buffer could not grow; chunk then holds a partial payload.
+  bool WriteStateChunk(iplug::ChunkBuffer& chunk) const override;
+  // [host thread] State restore from startPos. A damaged payload (fewer than 76 bytes from
+  // startPos, a negative startPos, or a NaN among the eight parameter values) changes nothing (no
+  // parameter, no editor field, no hook call) and gives -1. A whole one is applied: the editor
+  // fields, then every parameter constrained (stepped ones rounded, halves away from zero, then
+  // clamped), then the hook for all eight in index order; bytes after the 76 are not read. Gives
+  // startPos + 76.
+  int ReadStateChunk(const iplug::ChunkBuffer& chunk, int startPos) override;
+  // [host thread] Whether the stored payload's eight parameter values equal the current ones: each
+  // pair converted to single precision, |difference| < 1e-05; a NaN never matches. The editor
+  // fields take no part. storedPayload is the payload of a host chunk record, as the wrapper's
+  // comparison hands it on (startPos 0); a payload whose stated size leaves fewer than 76 bytes
+  // from startPos does not match, and no byte beyond the stated size is read.
+  bool MatchesStateChunk(const uint8_t* storedPayload, int startPos) const override;
 
   // Cached control values: written whole by OnParamChange on any thread, read whole by the audio
   // thread; relaxed atomics, no ordering between them. Knob values are divided by ten.

@@ -21,3 +21,18 @@ class AAX_IACFController : public IACFUnknown {
  protected:
   ~AAX_IACFController() = default;
 };
+
+// Version 2 of the controller, answered by the same host object (QueryInterface with
+// IID_IAAXControllerV2): the stem formats of the algorithm the host runs the instance with. They
+// are fixed for the instance's lifetime; a host that offers them answers before Initialize
+// returns.
+inline constexpr acfIID IID_IAAXControllerV2 = ACF_MakeIID(0x16);
+
+class AAX_IACFController_V2 : public AAX_IACFController {
+ public:
+  virtual AAX_Result GetInputStemFormat(AAX_EStemFormat* outFormat) const = 0;
+  virtual AAX_Result GetOutputStemFormat(AAX_EStemFormat* outFormat) const = 0;
+
+ protected:
+  ~AAX_IACFController_V2() = default;
+};

@@ -6,13 +6,6 @@
 #include "AAX_HostServices.h"
 #include "AAX_VCollection.h"
 
-// PLACEHOLDER, weak: stands in for the plug-in's DescribeEffect until the plug-in defines it; the
-// plug-in's (strong) definition replaces it wherever both are linked. Describes nothing.
-__attribute__((weak)) AAX_Result DescribeEffect(AAX_ICollection* collection) {
-  (void)collection;
-  return AAX_ERROR_UNIMPLEMENTED;
-}
-
 namespace {
 
 // Clears *outDefinition and asks the host's collection for the plug-in definition into it:

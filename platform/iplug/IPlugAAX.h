@@ -1,20 +1,176 @@
 #pragma once
-// The framework's AAX wrapper. So far it joins the plug-in API base and the processor base; the
-// AAX effect-parameters side grows here.
+// The framework's AAX wrapper: the effect-parameters object that the host holds for an instance
+// (AAX_CIPlugParameters with the algorithms' render procedure), joined with the plug-in API base
+// and the processor base in IPlugAAX; and the editor's host-side object (AAX_CEffectGUI_IPLUG).
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "AAX_CEffectParameters.h"
+#include "AAX_CParameter.h"
+#include "CACFUnknown.h"
 #include "IPlugAPIBase.h"
 #include "IPlugConfig.h"
 #include "IPlugProcessor.h"
 
 namespace iplug {
 
-// The per-instance creation record that the create procedure makes for each creation.
+// The per-instance creation record that the create procedure makes for each creation. It carries
+// nothing; nobody keeps it after the call.
 struct CreationInfo {};
 
-class IPlugAAX : public IPlugAPIBase, public IPlugProcessor {
+// The effect-parameters part of every AAX instance of the framework.
+class AAX_CIPlugParameters : public AAX_CEffectParameters {
  public:
+  // [audio thread] The native render procedure of every algorithm the framework registers. For
+  // each render context in [inInstancesBegin, inInstancesEnd): the instance from the private-data
+  // field 23 (a context whose field holds null is skipped), the frame count from field 2, the host
+  // channels from fields 0 and 1, then the instance's RenderHostBlock. No lock, no allocation
+  // beyond the render step's block growth.
+  static void RenderProcedure(void* const inInstancesBegin[], const void* inInstancesEnd) noexcept;
+
+  // [host thread, before rendering] Field 23 with a block of pointer size: this object's address;
+  // any other field: the library's default (zeroes).
+  AAX_Result ResetFieldData(AAX_CFieldIndex field, void* data, uint32_t dataSize) const override;
+
+  // [audio thread] One host render call for this instance: nFrames frames of the host's
+  // single-precision channels, as many as the instance's stem formats give each way.
+  virtual void RenderHostBlock(const float* const* inputs, float* const* outputs,
+                               int32_t nFrames) noexcept = 0;
+};
+
+// Bases in this order, which C++ destroys in reverse; ~IPlugAAX therefore releases, in order: the
+// wrapper's own members (below); the effect-parameters part (the host parameter objects, the
+// controller, then CACFUnknown, which lowers the live-object count ACFCanUnloadNow reports); the
+// processor part; the API base (the timer leaves the process-wide timer list under its lock, then
+// the queue is freed); and the plug-in base with the editor delegate and the parameter objects.
+// The host parameters' display functions read the plug-in parameters, which outlive them.
+class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugParameters {
+ public:
+  // [host thread, under the factory lock] Builds every base from config; the timer that the API
+  // base starts fires only on this thread's message loop.
   IPlugAAX(const CreationInfo& info, const PluginConfig& config);
   ~IPlugAAX() override;
+
+  // Create procedure 0 [any host thread]: makes a CreationInfo, calls CreatePluginInstance and
+  // hands the host the new instance's effect-parameters part with its one reference (null when no
+  // instance was made). An exception from the factory passes through.
+  static IACFUnknown* CreateEffectObject();
+
+  // [the host thread that initialises the effect, before audio; from Initialize] Registers the host
+  // parameters: for each plug-in parameter in index order one with identifier "index + 1", the
+  // parameter's name, its default as a normalized position (through the parameter's shape; linear
+  // for integer parameters), automatable, whose display text is the parameter's; then "Master
+  // Bypass" under the identifier GetMasterBypassParameter answers at that moment (the empty text),
+  // two states shown as "bypass" (0, the default) and "on" (1). Then keeps the main stem formats'
+  // channel counts that the controller reports (IID_IAAXControllerV2; without it one channel each
+  // way), asks it for the sample rate in single precision, stores it widened to double as the
+  // processor's rate and calls ResetProcessing. A failing controller answer is returned after the
+  // reset (the rate then stays as it was).
+  AAX_Result InitialiseEffect();
+
+  // [the host thread that delivers parameter changes] The host applied a normalized value to host
+  // parameter id: index = the identifier's number - 1 (the empty text of "Master Bypass" gives -1).
+  // For a plug-in parameter the value is mapped through its shape, stepped and clamped, stored,
+  // queued for the editor, and the parameter-change entry runs with source kHost; for any other
+  // index, and for a NaN, nothing happens.
+  void ApplyHostParameterValue(AAX_CParamID id, double normalizedValue);
+
+  // [audio thread] The render step: IPlugProcessor::ProcessHostBlock with the channel counts of
+  // the stem formats and the state of the host's "Master Bypass" (on: inputs are copied to outputs
+  // and RenderBlock is not called).
+  void RenderHostBlock(const float* const* inputs, float* const* outputs,
+                       int32_t nFrames) noexcept override;
+
+  // The chunk operations [host threads]. The one chunk, index 0, has the product code as its id.
+  // Null out-pointers or records answer AAX_ERROR_NULL_OBJECT.
+  // Count: 1.
+  AAX_Result NumberOfChunks(int32_t* outCount) const;
+  // Index 0: the product code; any other: id 0 and AAX_ERROR_INVALID_CHUNK_INDEX.
+  AAX_Result ReadChunkId(int32_t index, AAX_CTypeID* outID) const;
+  // The used size of a trial WriteStateChunk; another id (or a failed save): size 0 and
+  // AAX_ERROR_INVALID_CHUNK_ID.
+  AAX_Result ReadChunkSize(AAX_CTypeID id, uint32_t* outSize) const;
+  // On entry the record's fSize is the payload room the host allocated (after ReadChunkSize).
+  // Saves through WriteStateChunk and writes fSize and the payload. Another id, or a failed save:
+  // AAX_ERROR_INVALID_CHUNK_ID; a payload larger than the room (or a negative room):
+  // AAX_ERROR_INCORRECT_CHUNK_SIZE. On every failure nothing of the record is written.
+  AAX_Result CopyChunkOut(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const;
+  // Another id: AAX_ERROR_INVALID_CHUNK_ID, nothing changes. A negative fSize is damaged:
+  // AAX_ERROR_INCORRECT_CHUNK_SIZE, nothing changes. Else the fSize payload bytes go to
+  // ReadStateChunk from position 0; its -1 (a payload it rejected) answers
+  // AAX_ERROR_INCORRECT_CHUNK_SIZE with nothing reported. Otherwise every parameter is reported to
+  // the host (SetParameterNormalizedValue with its identifier and normalized value) and to the
+  // editor, the count of plug-in changes goes up by one, and the answer is AAX_SUCCESS.
+  AAX_Result LoadChunkIn(AAX_CTypeID id, const AAX_SPlugInChunk* chunk);
+  // Record with the product code: *outIsEqual = MatchesStateChunk(payload, 0); any other id: true.
+  AAX_Result CompareStoredChunk(const AAX_SPlugInChunk* chunk, AAX_CBoolean* outIsEqual) const;
+
+  // The payload size that the host's record states, for a payload pointer that CompareStoredChunk
+  // handed to MatchesStateChunk (the record's fSize, which precedes the payload in the record).
+  static int32_t StoredPayloadSize(const uint8_t* storedPayload);
+
+  // The effect-parameters interface, mapped onto the operations above.
+  AAX_Result UpdateParameterNormalizedValue(AAX_CParamID id, double normalizedValue,
+                                            AAX_EUpdateSource source) override;
+  AAX_Result GetNumberOfChunks(int32_t* outCount) const override {
+    return NumberOfChunks(outCount);
+  }
+  AAX_Result GetChunkIDFromIndex(int32_t index, AAX_CTypeID* outID) const override {
+    return ReadChunkId(index, outID);
+  }
+  AAX_Result GetChunkSize(AAX_CTypeID id, uint32_t* outSize) const override {
+    return ReadChunkSize(id, outSize);
+  }
+  AAX_Result GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* outChunk) const override {
+    return CopyChunkOut(id, outChunk);
+  }
+  AAX_Result SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) override {
+    return LoadChunkIn(id, chunk);
+  }
+  AAX_Result CompareActiveChunk(const AAX_SPlugInChunk* chunk,
+                                AAX_CBoolean* outIsEqual) const override {
+    return CompareStoredChunk(chunk, outIsEqual);
+  }
+
+  // Connected channels each way, from the stem formats at initialisation.
+  int NumInputsConnected() const { return mNumInputsConnected; }
+  int NumOutputsConnected() const { return mNumOutputsConnected; }
+
+ protected:
+  AAX_Result EffectInit() override { return InitialiseEffect(); }
+  // [editor thread] SetParameterNormalizedValue: the host parameter asks the host through the
+  // controller.
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+
+ private:
+  // A complete save into state for chunk id: AAX_ERROR_INVALID_CHUNK_ID for another id or when
+  // WriteStateChunk fails.
+  AAX_Result SaveChunk(AAX_CTypeID id, ChunkBuffer& state) const;
+
+  // The wrapper's own members (released first at teardown).
+  std::vector<std::string> mParamIDs;             // host identifier of each plug-in parameter
+  const AAX_CParameter* mMasterBypass = nullptr;  // owned by mParameterManager
+  int mNumInputsConnected = 1;
+  int mNumOutputsConnected = 1;
+};
+
+// The editor's host-side object, what create procedure 1 makes. For now it has no editor
+// operations: it answers IID_IACFUnknown and counts its references; the last Release deletes it.
+class AAX_CEffectGUI_IPLUG final : public IACFUnknown, public CACFUnknown {
+ public:
+  // Create procedure 1 [host thread]: a new object with one reference, the caller's.
+  static IACFUnknown* CreateGuiObject();
+
+  ACFRESULT QueryInterface(const acfIID& iid, void** out) override;
+  acfUInt32 AddRef() override { return InternalAddRef(); }
+  acfUInt32 Release() override { return InternalRelease(); }
 };
 
 }  // namespace iplug
+
+// The plug-in's factory, defined by the plug-in (which returns its own class, derived from
+// iplug::IPlugAAX; the framework cannot name it): constructs one instance and returns it, the
+// caller taking ownership. Called only by iplug::IPlugAAX::CreateEffectObject.
+iplug::IPlugAAX* CreatePluginInstance(const iplug::CreationInfo& info);

@@ -15,8 +15,8 @@ bool ParseBuses(const std::string& part, ERoute direction, std::vector<IBusInfo>
   size_t start = 0;
   while (start <= part.size()) {
     const size_t dot = part.find('.', start);
-    const std::string count = part.substr(start, dot == std::string::npos ? std::string::npos
-                                                                          : dot - start);
+    const std::string count =
+        part.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
     if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) return false;
     const int n = std::atoi(count.c_str());
     if (n > 0) buses.push_back({direction, n});
@@ -71,11 +71,11 @@ int IPlugProcessor::ParseIOConfigs(const char* text,
   return appended;
 }
 
-IPlugProcessor::IPlugProcessor(const PluginConfig& config) {
+IPlugProcessor::IPlugProcessor(const PluginConfig& config) : mPluginKind(config.mPluginKind) {
   int maxInBuses = 0;
   int maxOutBuses = 0;
-  ParseIOConfigs(config.mChannelIOText, mIOConfigs, mMaxNChannels[kInput],
-                 mMaxNChannels[kOutput], maxInBuses, maxOutBuses);
+  ParseIOConfigs(config.mChannelIOText, mIOConfigs, mMaxNChannels[kInput], mMaxNChannels[kOutput],
+                 maxInBuses, maxOutBuses);
   for (int d = 0; d < 2; ++d) {
     mScratch[d].resize(static_cast<size_t>(mMaxNChannels[d]));
     mScratchPointers[d].resize(static_cast<size_t>(mMaxNChannels[d]));
@@ -88,7 +88,8 @@ IPlugProcessor::~IPlugProcessor() = default;
 void IPlugProcessor::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept {
   const int nChans = std::min(mMaxNChannels[kInput], mMaxNChannels[kOutput]);
   for (int c = 0; c < nChans; ++c)
-    if (nFrames > 0) std::memcpy(outputs[c], inputs[c], sizeof(sample) * static_cast<size_t>(nFrames));
+    if (nFrames > 0)
+      std::memcpy(outputs[c], inputs[c], sizeof(sample) * static_cast<size_t>(nFrames));
 }
 
 void IPlugProcessor::ResizeScratch(int nFrames) {
@@ -102,13 +103,13 @@ void IPlugProcessor::ResizeScratch(int nFrames) {
 
 void IPlugProcessor::ProcessHostBlock(const float* const* inputs, int nInputsConnected,
                                       float* const* outputs, int nOutputsConnected, int nFrames,
-                                      bool bypassed) {
+                                      bool bypassed) noexcept {
   if (nFrames > mBlockSize) {
     ResizeScratch(nFrames);
     ResetProcessing();
   }
   const int frames = std::max(nFrames, 0);
-  const int nIn = std::min(nInputsConnected, mMaxNChannels[kInput]);
+  const int nIn = mPluginKind == 1 ? 0 : std::min(nInputsConnected, mMaxNChannels[kInput]);
   const int nOut = std::min(nOutputsConnected, mMaxNChannels[kOutput]);
   for (int c = 0; c < nIn; ++c)
     for (int i = 0; i < frames; ++i) mScratch[kInput][c][i] = static_cast<double>(inputs[c][i]);

@@ -55,14 +55,23 @@ class IPlugProcessor {
                             int& maxNInChans, int& maxNOutChans, int& maxNInBuses,
                             int& maxNOutBuses);
 
-  // [audio thread] The framework's render step for one host block of single-precision channels.
-  // Grows the scratch buffers (and resets) before a block longer than every earlier one and than
-  // 512 frames, converts the connected inputs to double (others stay silent), then either copies
-  // inputs to outputs (bypassed) or calls RenderBlock, and converts the connected outputs back.
+  // [audio thread] The framework's render step for one host block of single-precision channels
+  // (channel c of inputs / outputs holds nFrames samples for c below the connected count):
+  //  1. nFrames > BlockSize() (signed): every scratch buffer is resized to nFrames and zero-filled,
+  //     the new size recorded and ResetProcessing called; the constructor's size is 512, so only
+  //     a block longer than 512 frames and than every earlier one does this (and it is the one
+  //     step that allocates);
+  //  2. each connected input (none for an instrument, plug-in kind 1) is widened to double into
+  //     its scratch buffer; an unconnected one keeps its zeros;
+  //  3. bypassed: the scratch inputs are copied to the scratch outputs, RenderBlock is not called;
+  //  4. otherwise RenderBlock with every channel each way and nFrames;
+  //  5. each connected output is rounded to single precision into the host's buffer; the others
+  //     are computed and discarded.
   void ProcessHostBlock(const float* const* inputs, int nInputsConnected, float* const* outputs,
-                        int nOutputsConnected, int nFrames, bool bypassed);
+                        int nOutputsConnected, int nFrames, bool bypassed) noexcept;
 
  private:
+  int mPluginKind = 0;  // 0 effect, 1 instrument, 2 MIDI effect
   double mSampleRate = 48000.0;
   int mBlockSize = 0;
   int mMaxNChannels[2] = {0, 0};

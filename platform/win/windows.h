@@ -1,14 +1,17 @@
 #pragma once
 // The few Windows services that the plug-in library's code names, for a machine without Windows:
-// critical sections, module handles and the library entry point, and the system metric of the
-// digitizer query.
+// critical sections, module handles and the library entry point, thread timers with the message
+// loop that runs them, and the system metric of the digitizer query.
 
 #include <cstdint>
 #include <mutex>
 
 #define WINAPI
+#define CALLBACK
 
 using BOOL = int;
+using UINT = uint32_t;
+using UINT_PTR = uintptr_t;
 using DWORD = uint32_t;
 using LPVOID = void*;
 using LPCSTR = const char*;
@@ -59,3 +62,33 @@ inline constexpr int SM_DIGITIZER = 94;
 inline constexpr int NID_MULTI_INPUT = 0x40;
 inline constexpr int NID_READY = 0x80;
 int GetSystemMetrics(int index);
+
+// Timers. A timer belongs to the thread that sets it and fires only while that thread runs its
+// message loop (here korvo_win::RunMessageLoopFor): each time `elapse` milliseconds of the loop's
+// clock have passed since it was set or last fired, the loop calls its procedure on that thread
+// with WM_TIMER, the timer's identifier and the clock in milliseconds. The timer table is one per
+// process, shared by every module, as the system's is.
+struct HWND__;
+using HWND = HWND__*;
+inline constexpr UINT WM_TIMER = 0x0113;
+using TIMERPROC = void(CALLBACK*)(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// [any thread] Without a window (null): a new timer of the calling thread with an identifier
+// chosen here (idEvent is ignored); with a window: the timer (window, idEvent), replacing one that
+// exists, and the identifier is idEvent. An elapse of 0 counts as 1 ms. Answers the identifier, or
+// 0 (nothing set) when there is no procedure or a window timer's idEvent is 0.
+UINT_PTR SetTimer(HWND window, UINT_PTR idEvent, UINT elapse, TIMERPROC proc);
+// [any thread] Removes the timer (window, id); it does not fire again, not even in a loop step
+// that is calling other timers at that moment. FALSE when there is no such timer.
+BOOL KillTimer(HWND window, UINT_PTR id);
+
+namespace korvo_win {
+
+// [the pumping thread] The host's message pump: advances the calling thread's loop clock in steps
+// of 1 ms, `milliseconds` times, and at each step calls, in the order they were set, the due
+// timers of this thread (each at most once per step). No wall-clock time passes or is waited for.
+void RunMessageLoopFor(int milliseconds);
+// [any thread] Number of timers that exist, of every thread (a diagnostic for hosts and tests).
+int TimerCount();
+
+}  // namespace korvo_win

@@ -1,0 +1,114 @@
+// Thread timers and the message loop that runs them. The table is one per process, guarded by its
+// own mutex, which is never held while a timer procedure runs (a procedure may set and kill
+// timers). Each thread has its own loop clock, which only RunMessageLoopFor advances.
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "windows.h"
+
+namespace {
+
+struct TimerEntry {
+  HWND window;
+  UINT_PTR id;
+  uint64_t serial;  // tells a timer from a later one with the same window and identifier
+  std::thread::id thread;
+  UINT elapse;
+  uint64_t due;  // loop-clock time of the next firing
+  TIMERPROC proc;
+};
+
+struct TimerTable {
+  std::mutex mutex;
+  std::vector<TimerEntry> entries;  // in the order the timers were set
+  uint64_t nextSerial = 1;
+  UINT_PTR nextThreadTimerId = 1;
+};
+
+// Never destroyed, so that timers may be killed by exit-time destructors of any module.
+TimerTable& Table() {
+  static TimerTable* const table = new TimerTable;
+  return *table;
+}
+
+thread_local uint64_t tLoopClock = 0;
+
+std::vector<TimerEntry>::iterator Find(TimerTable& table, HWND window, UINT_PTR id) {
+  return std::find_if(table.entries.begin(), table.entries.end(),
+                      [&](const TimerEntry& e) { return e.window == window && e.id == id; });
+}
+
+}  // namespace
+
+UINT_PTR SetTimer(HWND window, UINT_PTR idEvent, UINT elapse, TIMERPROC proc) {
+  if (!proc || (window && idEvent == 0)) return 0;
+  TimerTable& table = Table();
+  const std::lock_guard<std::mutex> lock(table.mutex);
+  UINT_PTR id = idEvent;
+  if (!window) {
+    // An identifier that no thread timer holds (0 is never one).
+    do {
+      id = table.nextThreadTimerId++;
+    } while (id == 0 || Find(table, nullptr, id) != table.entries.end());
+  }
+  const UINT interval = std::max<UINT>(elapse, 1);
+  const TimerEntry entry{
+      window, id, table.nextSerial++, std::this_thread::get_id(), interval, tLoopClock + interval,
+      proc};
+  const auto existing = Find(table, window, id);
+  if (existing != table.entries.end())
+    *existing = entry;
+  else
+    table.entries.push_back(entry);
+  return id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+  TimerTable& table = Table();
+  const std::lock_guard<std::mutex> lock(table.mutex);
+  const auto existing = Find(table, window, id);
+  if (existing == table.entries.end()) return FALSE;
+  table.entries.erase(existing);
+  return TRUE;
+}
+
+namespace korvo_win {
+
+void RunMessageLoopFor(int milliseconds) {
+  TimerTable& table = Table();
+  const std::thread::id self = std::this_thread::get_id();
+  std::vector<TimerEntry> due;
+  for (int step = 0; step < milliseconds; ++step) {
+    const uint64_t now = ++tLoopClock;
+    due.clear();
+    {
+      const std::lock_guard<std::mutex> lock(table.mutex);
+      for (const TimerEntry& e : table.entries)
+        if (e.thread == self && e.due <= now) due.push_back(e);
+    }
+    for (const TimerEntry& candidate : due) {
+      TIMERPROC proc = nullptr;
+      {
+        // Still there (not killed or replaced by an earlier procedure of this step)?
+        const std::lock_guard<std::mutex> lock(table.mutex);
+        const auto e = Find(table, candidate.window, candidate.id);
+        if (e == table.entries.end() || e->serial != candidate.serial) continue;
+        e->due = now + e->elapse;
+        proc = e->proc;
+      }
+      proc(candidate.window, WM_TIMER, candidate.id, static_cast<DWORD>(now));
+    }
+  }
+}
+
+int TimerCount() {
+  TimerTable& table = Table();
+  const std::lock_guard<std::mutex> lock(table.mutex);
+  return static_cast<int>(table.entries.size());
+}
+
+}  // namespace korvo_win
