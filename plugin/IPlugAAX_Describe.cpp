@@ -9,19 +9,20 @@
 
 #include "AAX_HostServices.h"
 #include "IPlugAAX.h"
+#include "plugin/Config.h"
 
 namespace {
 
-// The description's configuration; the name, channel text, codes and version are the same values
-// that KORVO hands to the framework in its PluginConfig.
-constexpr const char* kProductName = "KORVO";
-constexpr const char* kChannelIOText = "1-1 2-2";
+// The description's configuration: the name, channel text, codes and version are the values that
+// KORVO hands to the framework in its PluginConfig.
+constexpr const char* kProductName = korvo_config::kProductName;
+constexpr const char* kChannelIOText = korvo_config::kChannelIOText;
 constexpr const char* kEffectID = "com.quillmarsh.aax.KORVO";  // maker's domain, ".aax.", name
-constexpr const char* kMakerDisplayName = "Quillmarsh";
-constexpr uint32_t kPackageVersion = 0x00010000;  // 1.0.0
+constexpr const char* kMakerDisplayName = korvo_config::kMakerName;
+constexpr uint32_t kPackageVersion = korvo_config::kVersionNumber;
 constexpr uint32_t kCategory = 64;
-constexpr AAX_CTypeID kMakerTag = AAX_FourCC("Qmsh");
-constexpr AAX_CTypeID kProductTag = AAX_FourCC("KRV1");
+constexpr AAX_CTypeID kMakerTag = AAX_FourCC(korvo_config::kMakerCode);
+constexpr AAX_CTypeID kProductTag = AAX_FourCC(korvo_config::kProductCode);
 constexpr const char* kMidiNodeName = "KORVO Midi";
 constexpr uint32_t kMidiNodeMask = 1;
 

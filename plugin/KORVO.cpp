@@ -1,18 +1,20 @@
 #include "KORVO.h"
 
+#include "plugin/Config.h"
+
 namespace {
 
 iplug::PluginConfig MakePluginConfig() {
   iplug::PluginConfig config;
   config.mParamCount = kParamCount;
   config.mPresetCount = 1;
-  config.mChannelIOText = "1-1 2-2";
-  config.mEffectName = "KORVO";
-  config.mProductTitle = "KORVO";
-  config.mMakerName = "Quillmarsh";
-  config.mVersionNumber = 0x00010000;  // 1.0.0
-  config.mProductCode = iplug::FourCharCode("KRV1");
-  config.mMakerCode = iplug::FourCharCode("Qmsh");
+  config.mChannelIOText = korvo_config::kChannelIOText;
+  config.mEffectName = korvo_config::kProductName;
+  config.mProductTitle = korvo_config::kProductName;
+  config.mMakerName = korvo_config::kMakerName;
+  config.mVersionNumber = korvo_config::kVersionNumber;
+  config.mProductCode = iplug::FourCharCode(korvo_config::kProductCode);
+  config.mMakerCode = iplug::FourCharCode(korvo_config::kMakerCode);
   config.mLatencySamples = 0;
   config.mWantsMidiIn = false;
   config.mWantsMidiOut = false;
