@@ -1,14 +1,6 @@
 #include "AudioFile.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 #include "CommandError.h"
 
@@ -18,13 +10,6 @@ namespace {
 
 std::string Quoted(const std::string& path) {
   return "'" + path + "'";
-}
-
-// The permissions a newly created file gets under the process's umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
 }
 
 }  // namespace
@@ -59,48 +44,31 @@ int AudioReader::Read(float* interleaved, int nFrames) {
   return static_cast<int>(total);
 }
 
-AudioWriter::AudioWriter(const std::string& path, int sampleRate, int channels) : mPath(path) {
-  std::vector<char> temp(path.begin(), path.end());
-  const char suffix[] = ".partial-XXXXXX";
-  temp.insert(temp.end(), suffix, suffix + sizeof suffix);  // with the terminator
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) throw Failure("cannot write output " + Quoted(path) + ": " + std::strerror(errno));
-  mTempPath = temp.data();
-  fchmod(fd, NewFileMode());
-
+AudioWriter::AudioWriter(const std::string& path, int sampleRate, int channels)
+    : mFile(path, "output") {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  mFile = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (!mFile) {
-    close(fd);
-    std::remove(mTempPath.c_str());
-    throw Failure("cannot write output " + Quoted(path) + ": " + sf_strerror(nullptr));
-  }
+  mSound = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  if (!mSound) mFile.Fail(sf_strerror(nullptr));
   // No PEAK chunk: it carries the time of writing, and equal renders should give equal files.
-  sf_command(mFile, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+  sf_command(mSound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 }
 
 AudioWriter::~AudioWriter() {
-  if (mCommitted) return;
-  if (mFile) sf_close(mFile);
-  std::remove(mTempPath.c_str());
+  if (mSound) sf_close(mSound);
 }
 
 void AudioWriter::Write(const float* interleaved, int nFrames) {
-  if (sf_writef_float(mFile, interleaved, nFrames) != nFrames)
-    throw Failure("cannot write output " + Quoted(mPath) + ": " + sf_strerror(mFile));
+  if (sf_writef_float(mSound, interleaved, nFrames) != nFrames) mFile.Fail(sf_strerror(mSound));
 }
 
 void AudioWriter::Commit() {
-  const int result = sf_close(mFile);
-  mFile = nullptr;
-  if (result != 0)
-    throw Failure("cannot write output " + Quoted(mPath) + ": " + sf_error_number(result));
-  if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0)
-    throw Failure("cannot write output " + Quoted(mPath) + ": " + std::strerror(errno));
-  mCommitted = true;
+  const int result = sf_close(mSound);
+  mSound = nullptr;
+  if (result != 0) mFile.Fail(sf_error_number(result));
+  mFile.Commit();
 }
 
 }  // namespace korvo_host

@@ -1,12 +1,14 @@
 #pragma once
 // Audio files through libsndfile: a reader of interleaved single-precision frames, and a writer
-// of 32-bit float WAV files that writes into a temporary file next to its target and replaces the
-// target only on Commit, so that a failed or abandoned write leaves the target as it was.
-// Errors throw a failure that names the file.
+// of 32-bit float WAV files that writes into a pending file, which replaces the target only on
+// Commit, so that a failed or abandoned write leaves the target as it was. Errors throw a failure
+// that names the file.
 
 #include <sndfile.h>
 
 #include <string>
+
+#include "PendingFile.h"
 
 namespace korvo_host {
 
@@ -34,9 +36,9 @@ class AudioReader {
 
 class AudioWriter {
  public:
-  // Creates the temporary file in the directory of path.
+  // Creates the pending file in the directory of path.
   AudioWriter(const std::string& path, int sampleRate, int channels);
-  // Removes the temporary file unless committed.
+  // Abandons the file unless committed.
   ~AudioWriter();
   AudioWriter(const AudioWriter&) = delete;
   AudioWriter& operator=(const AudioWriter&) = delete;
@@ -46,10 +48,8 @@ class AudioWriter {
   void Commit();
 
  private:
-  std::string mPath;
-  std::string mTempPath;
-  SNDFILE* mFile = nullptr;
-  bool mCommitted = false;
+  PendingFile mFile;
+  SNDFILE* mSound = nullptr;
 };
 
 }  // namespace korvo_host

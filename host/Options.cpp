@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -20,28 +21,113 @@ int ParseBlockSize(const std::string& text) {
   return static_cast<int>(value);
 }
 
-}  // namespace
-
-const char* ShortUsage() {
-  return "usage: korvo render IN OUT [--set NAME=VALUE]... [--block N]\n"
-         "       korvo render --help\n";
+// The options each command takes.
+std::vector<std::string> OptionsOf(Command command) {
+  switch (command) {
+    case Command::kRender:
+      return {"--set", "--state-in", "--state-out", "--block", "--plugin"};
+    case Command::kParams:
+      return {"--set", "--state-in", "--plugin"};
+    case Command::kDescribe:
+      return {"--plugin"};
+  }
+  return {};
 }
 
-const char* RenderUsage() {
-  return "usage: korvo render IN OUT [--set NAME=VALUE]... [--block N]\n"
-         "\n"
-         "Renders the mono or stereo audio file IN through one KORVO instance into OUT, a 32-bit\n"
-         "float WAV file with the sample rate and channel count of IN. OUT is written only when\n"
-         "the whole render succeeds.\n"
-         "\n"
-         "  --set NAME=VALUE  sets a parameter before rendering, VALUE in the parameter's units:\n"
-         "                    \"VOLUME 1\", \"VOLUME 2\", MASTER, BASS, MID, TREBLE: 0 to 10;\n"
-         "                    MODEL: 0 to 3 or M-JTAMP, F-VIBE, F-BLACK, CUSTOM;\n"
-         "                    BYPASS: 1 (processed) or 0 (input passed through)\n"
-         "  --block N         host block size in frames, 1 to 1048576 (default 512)\n"
-         "  --help            shows this text\n"
-         "\n"
-         "Exit status: 0 on success, 2 on a usage error, 1 on any other failure.\n";
+void Store(CommandOptions& options, const std::string& name, const std::string& value) {
+  if (value.empty() && name != "--set") throw UsageError(name + " needs a value");
+  if (name == "--set") options.settings.push_back(value);
+  if (name == "--state-in") options.stateIn = value;
+  if (name == "--state-out") options.stateOut = value;
+  if (name == "--block") options.blockSize = ParseBlockSize(value);
+  if (name == "--plugin") options.plugin = value;
+}
+
+constexpr const char* kRenderLine =
+    "usage: korvo render IN OUT [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE]\n"
+    "                    [--block N] [--plugin PATH]\n";
+constexpr const char* kDescribeLine = "korvo describe [--plugin PATH]\n";
+constexpr const char* kParamsLine =
+    "korvo params [--set NAME=VALUE]... [--state-in FILE] [--plugin PATH]\n";
+constexpr const char* kIndent = "       ";
+
+constexpr const char* kPluginHelp =
+    "  --plugin PATH     the plug-in library to load; without it the command loads the path\n"
+    "                    in the environment variable KORVO_PLUGIN when that is set, else\n"
+    "                    libKORVO.so in the directory of the korvo executable\n"
+    "  --help            shows this text\n";
+constexpr const char* kSetHelp =
+    "  --set NAME=VALUE  sets a parameter, VALUE in the parameter's units:\n"
+    "                    \"VOLUME 1\", \"VOLUME 2\", MASTER, BASS, MID, TREBLE: 0 to 10;\n"
+    "                    MODEL: 0 to 3 or M-JTAMP, F-VIBE, F-BLACK, CUSTOM;\n"
+    "                    BYPASS: 1 (processed) or 0 (input passed through)\n"
+    "  --state-in FILE   restores the saved state in FILE (a raw chunk payload, as a host\n"
+    "                    stores it) before the --set values are applied\n";
+constexpr const char* kExitHelp =
+    "\nExit status: 0 on success, 2 on a usage error, 1 on any other failure.\n";
+
+}  // namespace
+
+bool ParseCommand(const std::string& name, Command& command) {
+  for (const Command candidate : {Command::kRender, Command::kDescribe, Command::kParams})
+    if (name == CommandName(candidate)) {
+      command = candidate;
+      return true;
+    }
+  return false;
+}
+
+const char* CommandName(Command command) {
+  switch (command) {
+    case Command::kRender:
+      return "render";
+    case Command::kDescribe:
+      return "describe";
+    case Command::kParams:
+      return "params";
+  }
+  return "?";
+}
+
+std::string ShortUsage() {
+  return std::string(kRenderLine) + kIndent + kDescribeLine + kIndent + kParamsLine + kIndent +
+         "korvo COMMAND --help\n";
+}
+
+std::string Usage(Command command) {
+  switch (command) {
+    case Command::kRender:
+      return std::string(kRenderLine) +
+             "\n"
+             "Renders the mono or stereo audio file IN through one KORVO instance of the plug-in\n"
+             "library (its mono algorithm for a mono file, its stereo one for a stereo file) into\n"
+             "OUT, a 32-bit float WAV file with the sample rate and channel count of IN. OUT and\n"
+             "the --state-out file are written only when the whole render succeeds.\n"
+             "\n" +
+             kSetHelp +
+             "  --state-out FILE  saves the state after the render into FILE (a raw chunk\n"
+             "                    payload)\n"
+             "  --block N         host block size in frames, 1 to 1048576 (default 512)\n" +
+             kPluginHelp + "\nOther commands:\n" + kIndent + kDescribeLine + kIndent + kParamsLine +
+             kExitHelp;
+    case Command::kDescribe:
+      return std::string("usage: ") + kDescribeLine +
+             "\n"
+             "Loads and registers the plug-in library and prints everything the host received:\n"
+             "the effect's names, category, algorithms with their render-context fields and host\n"
+             "properties, create procedures, identifier, maker, version, and the assertion\n"
+             "reports and traces the library sent.\n"
+             "\n" +
+             kPluginHelp + kExitHelp;
+    case Command::kParams:
+      return std::string("usage: ") + kParamsLine +
+             "\n"
+             "Prints the host parameters of one instance: identifier, name, range, default and\n"
+             "current value, each value normalized and with the plug-in's display text.\n"
+             "\n" +
+             kSetHelp + kPluginHelp + kExitHelp;
+  }
+  return ShortUsage();
 }
 
 bool ParseFiniteNumber(const std::string& text, double& value) {
@@ -57,8 +143,10 @@ bool ParseFiniteNumber(const std::string& text, double& value) {
   return true;
 }
 
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
-  RenderOptions options;
+CommandOptions ParseOptions(Command command, const std::vector<std::string>& args) {
+  CommandOptions options;
+  options.command = command;
+  const std::vector<std::string> known = OptionsOf(command);
   std::vector<std::string> positional;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -77,7 +165,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
     }
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    if (name != "--set" && name != "--block") throw UsageError("unknown option '" + arg + "'");
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      throw UsageError("unknown option '" + arg + "'");
     std::string value;
     if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
@@ -85,16 +174,16 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       if (i + 1 == args.size()) throw UsageError(name + " needs a value");
       value = args[++i];
     }
-    if (name == "--set")
-      options.settings.push_back(value);
-    else
-      options.blockSize = ParseBlockSize(value);
+    Store(options, name, value);
   }
-  if (positional.size() != 2)
-    throw UsageError(positional.size() < 2 ? "expected IN and OUT files"
-                                           : "unexpected argument '" + positional[2] + "'");
-  options.input = positional[0];
-  options.output = positional[1];
+  const size_t wanted = command == Command::kRender ? 2 : 0;
+  if (positional.size() < wanted) throw UsageError("expected IN and OUT files");
+  if (positional.size() > wanted)
+    throw UsageError("unexpected argument '" + positional[wanted] + "'");
+  if (command == Command::kRender) {
+    options.input = positional[0];
+    options.output = positional[1];
+  }
   return options;
 }
 

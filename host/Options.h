@@ -1,5 +1,5 @@
 #pragma once
-// The command line of `korvo render`.
+// The command lines of `korvo render`, `korvo describe` and `korvo params`.
 
 #include <string>
 #include <vector>
@@ -9,22 +9,34 @@ namespace korvo_host {
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 1 << 20;
 
-struct RenderOptions {
-  std::string input;
-  std::string output;
-  std::vector<std::string> settings;  // the NAME=VALUE texts of --set, in command-line order
-  int blockSize = kDefaultBlockSize;
-  bool help = false;  // --help given: nothing else is checked
+enum class Command { kRender, kDescribe, kParams };
+
+struct CommandOptions {
+  Command command = Command::kRender;
+  std::string input;                  // render: IN
+  std::string output;                 // render: OUT
+  std::vector<std::string> settings;  // render, params: the NAME=VALUE texts of --set, in order
+  std::string stateIn;                // render, params: --state-in FILE, empty when not given
+  std::string stateOut;               // render: --state-out FILE, empty when not given
+  int blockSize = kDefaultBlockSize;  // render
+  std::string plugin;                 // --plugin PATH, empty when not given
+  bool help = false;                  // --help given: nothing else is checked
 };
 
-// The usage lines of the command, and the full text that --help shows; both end in a newline.
-const char* ShortUsage();
-const char* RenderUsage();
+// The command of a name ("render", "describe", "params"); false for any other text.
+bool ParseCommand(const std::string& name, Command& command);
+const char* CommandName(Command command);
 
-// Parses the arguments after "render": IN and OUT, and the options anywhere among them, each as
-// "--opt VALUE" or "--opt=VALUE"; "--" ends the options. Throws a usage error naming the fault.
-// The --set texts are only split and checked later, against the instance's parameters.
-RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+// The usage lines of all commands, and the full text of a command's --help (`korvo --help` shows
+// the render command's, which ends with the other commands' usage lines); all end in a newline.
+std::string ShortUsage();
+std::string Usage(Command command);
+
+// Parses the arguments after the command name: the positional arguments (IN and OUT for render,
+// none for the others) and the command's options anywhere among them, each as "--opt VALUE" or
+// "--opt=VALUE"; "--" ends the options. Throws a usage error naming the fault. The --set texts are
+// only split and checked later, against the plug-in's parameters.
+CommandOptions ParseOptions(Command command, const std::vector<std::string>& args);
 
 // Strict number parsing: the whole text is one decimal number (an optional sign, digits, point,
 // exponent; no blanks, no hexadecimal), and it is finite. Returns false otherwise.

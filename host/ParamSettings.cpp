@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "CommandError.h"
+#include "HostError.h"
 #include "Options.h"
+#include "StateFile.h"
 
 namespace korvo_host {
 
@@ -48,40 +50,56 @@ bool LabelValue(const ParamInfo& param, const std::string& text, double& value) 
   return false;
 }
 
-ParamSetting Resolve(const EffectInstance& instance, const std::string& text) {
+ParamSetting Resolve(const std::vector<ParamInfo>& params, const std::string& text) {
   const std::string where = "--set '" + text + "': ";
   const size_t equals = text.find('=');
   if (equals == std::string::npos) throw UsageError(where + "expected NAME=VALUE");
   const std::string name = text.substr(0, equals);
   const std::string valueText = text.substr(equals + 1);
 
-  for (int index = 0; index < instance.NParams(); ++index) {
-    const ParamInfo param = instance.Param(index);
+  for (const ParamInfo& param : params) {
     if (param.name != name) continue;
     double value = 0.0;
-    if (LabelValue(param, valueText, value)) return {index, value};
+    if (LabelValue(param, valueText, value)) return {param.slot, value};
     if (!ParseFiniteNumber(valueText, value))
       throw UsageError(where + "'" + valueText + "' is not a number; " + Accepted(param));
     if (value < param.min || value > param.max)
       throw UsageError(where + "'" + valueText + "' is out of range; " + Accepted(param));
     if (param.stepped && value != std::trunc(value))
       throw UsageError(where + "'" + valueText + "' is not a whole number; " + Accepted(param));
-    return {index, value};
+    return {param.slot, value};
   }
 
   std::string known;
-  for (int index = 0; index < instance.NParams(); ++index)
-    known += std::string(index ? ", " : "") + "\"" + instance.Param(index).name + "\"";
+  for (const ParamInfo& param : params)
+    known += std::string(known.empty() ? "" : ", ") + "\"" + param.name + "\"";
   throw UsageError(where + "unknown parameter \"" + name + "\" (parameters: " + known + ")");
 }
 
 }  // namespace
 
-std::vector<ParamSetting> ResolveSettings(const EffectInstance& instance,
+std::vector<ParamInfo> SettableParams(const EffectInstance& instance) {
+  std::vector<ParamInfo> params;
+  for (const HostParameter& parameter : instance.Parameters()) {
+    ParamInfo param{parameter.id, parameter.name, PayloadSlot(parameter.id)};
+    if (param.slot < 0) continue;
+    const std::string minText = instance.ValueText(parameter.id, 0.0);
+    const std::string maxText = instance.ValueText(parameter.id, 1.0);
+    if (!ParseFiniteNumber(minText, param.min) || !ParseFiniteNumber(maxText, param.max))
+      throw HostError("parameter \"" + param.name + "\" shows its range as '" + minText + "' to '" +
+                      maxText + "', not as numbers");
+    param.stepped = parameter.steps > 1 && parameter.steps - 1 == param.max - param.min &&
+                    param.min == std::trunc(param.min);
+    params.push_back(std::move(param));
+  }
+  return params;
+}
+
+std::vector<ParamSetting> ResolveSettings(const std::vector<ParamInfo>& params,
                                           const std::vector<std::string>& texts) {
   std::vector<ParamSetting> settings;
   settings.reserve(texts.size());
-  for (const std::string& text : texts) settings.push_back(Resolve(instance, text));
+  for (const std::string& text : texts) settings.push_back(Resolve(params, text));
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The --set texts of the command: NAME=VALUE, resolved against an instance's parameters.
+// The --set texts of the command: NAME=VALUE, resolved against the plug-in's parameters as the
+// host sees them.
 
 #include <string>
 #include <vector>
@@ -8,16 +9,32 @@
 
 namespace korvo_host {
 
+// A plug-in parameter that --set can reach: a host parameter with a slot in the saved state, its
+// range read from the display texts of the normalized values 0 and 1, stepped when its number of
+// steps is one per whole number of that range.
+struct ParamInfo {
+  std::string id;
+  std::string name;  // the parameter's text, e.g. "VOLUME 1"
+  int slot = -1;     // in the state payload
+  double min = 0.0;
+  double max = 0.0;
+  bool stepped = false;  // holds whole numbers only
+};
+
+// The settable parameters of the instance, in host index order. Throws a HostError for a
+// parameter whose range texts are not numbers.
+std::vector<ParamInfo> SettableParams(const EffectInstance& instance);
+
 struct ParamSetting {
-  int index;
+  int slot;
   double value;  // in the parameter's own units, within its range
 };
 
-// Resolves each text to a parameter index and value. NAME is the parameter's text, matched
+// Resolves each text to a parameter slot and value. NAME is the parameter's text, matched
 // exactly; VALUE is a finite number within [min, max], a whole number for a stepped parameter,
 // and for MODEL also one of the model labels. Throws a usage error that names the setting, the
 // parameter and what it takes.
-std::vector<ParamSetting> ResolveSettings(const EffectInstance& instance,
+std::vector<ParamSetting> ResolveSettings(const std::vector<ParamInfo>& params,
                                           const std::vector<std::string>& texts);
 
 }  // namespace korvo_host

@@ -1,18 +1,20 @@
 #include "RenderCommand.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "AudioFile.h"
 #include "CommandError.h"
-#include "EffectInstance.h"
 #include "ParamSettings.h"
+#include "PendingFile.h"
+#include "Session.h"
 
 namespace korvo_host {
 
-void RunRender(const RenderOptions& options) {
-  EffectInstance instance;
-  const std::vector<ParamSetting> settings = ResolveSettings(instance, options.settings);
+void RunRender(const CommandOptions& options) {
+  const std::unique_ptr<PluginHost> host = OpenPlugin(options);
 
   AudioReader reader(options.input);
   const int nChannels = reader.Channels();
@@ -20,10 +22,16 @@ void RunRender(const RenderOptions& options) {
     throw Failure("input '" + reader.Path() + "' has " + std::to_string(nChannels) +
                   " channels; korvo render takes a mono or stereo file");
 
-  instance.Initialise(static_cast<double>(reader.SampleRate()));
-  for (const ParamSetting& setting : settings) instance.SetParam(setting.index, setting.value);
+  const std::unique_ptr<EffectInstance> instance =
+      host->CreateInstance(nChannels, static_cast<AAX_CSampleRate>(reader.SampleRate()));
+  const std::vector<ParamSetting> settings =
+      ResolveSettings(SettableParams(*instance), options.settings);
+  ApplyState(*instance, options, settings);
 
   AudioWriter writer(options.output, reader.SampleRate(), nChannels);
+  std::optional<PendingFile> stateOut;
+  if (!options.stateOut.empty()) stateOut.emplace(options.stateOut, "state file");
+
   const int block = options.blockSize;
   std::vector<float> interleaved(static_cast<size_t>(block) * static_cast<size_t>(nChannels));
   std::array<std::vector<float>, 2> in, out;
@@ -36,18 +44,33 @@ void RunRender(const RenderOptions& options) {
     outPointers[c] = out[c].data();
   }
 
+  // The host's clock runs with the audio: after each block the message loop advances by the whole
+  // milliseconds the rendered frames have reached.
+  int64_t framesRendered = 0;
+  int64_t millisecondsPumped = 0;
   for (;;) {
     const int nFrames = reader.Read(interleaved.data(), block);
     if (nFrames == 0) break;
     for (int i = 0; i < nFrames; ++i)
       for (int c = 0; c < nChannels; ++c) in[c][i] = interleaved[i * nChannels + c];
-    instance.Render(inPointers.data(), outPointers.data(), nChannels, nFrames);
+    instance->Render(inPointers.data(), outPointers.data(), nFrames);
     for (int i = 0; i < nFrames; ++i)
       for (int c = 0; c < nChannels; ++c) interleaved[i * nChannels + c] = out[c][i];
     writer.Write(interleaved.data(), nFrames);
+
+    framesRendered += nFrames;
+    const int64_t milliseconds = framesRendered * 1000 / reader.SampleRate();
+    PluginHost::PumpMessages(static_cast<int>(milliseconds - millisecondsPumped));
+    millisecondsPumped = milliseconds;
     if (nFrames < block) break;
   }
+
+  if (stateOut) {
+    const std::vector<uint8_t> payload = instance->SaveState();
+    stateOut->Write(payload.data(), payload.size());
+  }
   writer.Commit();
+  if (stateOut) stateOut->Commit();
 }
 
 }  // namespace korvo_host

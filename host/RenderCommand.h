@@ -1,15 +1,17 @@
 #pragma once
-// `korvo render`: an audio file through one effect instance.
+// `korvo render`: an audio file through one effect instance of the loaded plug-in library.
 
 #include "Options.h"
 
 namespace korvo_host {
 
-// Renders options.input into options.output. Order: the parameter settings are resolved first
-// (usage errors before any file is opened), then the input is opened and checked, the instance
-// initialised at the file's rate, the settings applied, the file rendered in host blocks of
-// options.blockSize frames (the last one shorter) and the output committed. Throws a
-// CommandError; on any failure the output path is left as it was.
-void RunRender(const RenderOptions& options);
+// Renders options.input into options.output. Order: the plug-in is loaded and registered, the
+// input opened and checked, an instance of the algorithm for its channel count made and
+// initialised at its rate, the settings resolved against the instance's parameters (a usage error
+// names a bad one), the state applied (--state-in, then --set), the output and state files
+// opened, the file rendered in host blocks of options.blockSize frames (the last one shorter) with
+// the message loop advanced by each block's duration, the state saved, and both files committed.
+// Throws a CommandError or HostError; on any failure the output paths are left as they were.
+void RunRender(const CommandOptions& options);
 
 }  // namespace korvo_host

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test: once in an optimised build
-# and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what the build needs, builds everything and runs every test: once in an optimised build,
+# once under AddressSanitizer and UndefinedBehaviorSanitizer, and once under ThreadSanitizer (for
+# the concurrency tests: the factory's two threads creating the first instances of a freshly
+# loaded library, the timers, the queue, the critical sections and the reference counts; the rest
+# of the suite runs along, as it takes seconds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,3 +20,4 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DKORVO_SANITIZE=address,undefined,float-cast-overflow
+run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_SANITIZE=thread

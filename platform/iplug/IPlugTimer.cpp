@@ -16,10 +16,11 @@ struct TimerList {
   std::vector<Timer*> timers;
 };
 
-// Never destroyed, so that a timer stopped by an exit-time destructor still finds the list.
+// Built by the first timer and destroyed when the library unloads; by then every timer has been
+// stopped, since each instance stops its own at teardown.
 TimerList& List() {
-  static TimerList* const list = new TimerList;
-  return *list;
+  static TimerList list;
+  return list;
 }
 
 }  // namespace

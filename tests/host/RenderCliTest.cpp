@@ -1,149 +1,40 @@
 // The `korvo render` command, run as a process on small generated files: block-size independence,
-// agreement with the framework's render step driven in-process, pass-through, and the errors
-// (exit status, message, and an output file that stays as it was).
+// agreement with the framework's render step driven in-process (the command renders through the
+// loaded plug-in library, so this is what shows the two roads give the same bits), pass-through,
+// saved state in and out, and the errors (exit status, message, and output files that stay as
+// they were).
 //
 // Nothing here depends on the contents of the waveshaper tables: outputs are compared with other
 // renders of the same settings or with the input itself.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <array>
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CliFixture.h"
 #include "plugin/KORVO.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using korvo_test::Audio;
+using korvo_test::ReadAudio;
+using korvo_test::ReadBytes;
+using korvo_test::RunResult;
+using korvo_test::SameBits;
+using korvo_test::TestSignal;
+using korvo_test::WriteAudio;
 
-struct Audio {
-  int sampleRate = 0;
-  int channels = 0;
-  std::vector<float> samples;  // interleaved
-};
-
-void WriteAudio(const fs::path& path, const Audio& audio) {
-  SF_INFO info{};
-  info.samplerate = audio.sampleRate;
-  info.channels = audio.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  const sf_count_t frames = static_cast<sf_count_t>(audio.samples.size()) / audio.channels;
-  EXPECT_EQ(sf_writef_float(file, audio.samples.data(), frames), frames);
-  sf_close(file);
-}
-
-Audio ReadAudio(const fs::path& path) {
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  Audio audio;
-  if (!file) {
-    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
-    return audio;
-  }
-  audio.sampleRate = info.samplerate;
-  audio.channels = info.channels;
-  audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
-  EXPECT_EQ(sf_readf_float(file, audio.samples.data(), info.frames), info.frames);
-  sf_close(file);
-  return audio;
-}
-
-// 0.2 s of a plucked-like test signal: decaying partials plus a little noise, a different pitch
-// on each channel, peaks near 0.6.
-Audio TestSignal(int sampleRate, int channels) {
-  Audio audio{sampleRate, channels, {}};
-  const int frames = sampleRate / 5;
-  uint32_t noise = 12345u;
-  for (int i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / sampleRate;
-    for (int c = 0; c < channels; ++c) {
-      const double f = c == 0 ? 110.0 : 164.8;
-      double x = 0.0;
-      for (int k = 1; k <= 6; ++k) x += std::sin(2.0 * M_PI * f * k * t) / k;
-      noise = noise * 1664525u + 1013904223u;
-      const double n = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
-      audio.samples.push_back(static_cast<float>(0.3 * x * std::exp(-8.0 * t) + 0.02 * n));
-    }
-  }
-  return audio;
-}
-
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-class RenderCli : public ::testing::Test {
+class RenderCli : public korvo_test::CliTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::path(::testing::TempDir()) / "korvo-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    mDir = pattern;
-    mScratch = mDir / "scratch";
-    fs::create_directory(mScratch);
-  }
-  void TearDown() override { fs::remove_all(mDir); }
-
-  // Runs the command with the arguments after "korvo"; its stdout and stderr are captured in the
-  // scratch directory, away from the files the command works on.
-  RunResult Run(const std::vector<std::string>& args) {
-    std::vector<std::string> argvText = {KORVO_CLI};
-    argvText.insert(argvText.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path outPath = mScratch / "stdout";
-    const fs::path errPath = mScratch / "stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    RunResult result;
-    const int spawned = posix_spawn(&pid, KORVO_CLI, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot run " << KORVO_CLI << ": " << std::strerror(spawned);
-      return result;
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = ReadBytes(outPath);
-    result.err = ReadBytes(errPath);
-    return result;
-  }
-
   // Renders in into out and returns what the command wrote.
   Audio Render(const fs::path& in, const fs::path& out, const std::vector<std::string>& options) {
     std::vector<std::string> args = {"render", in.string(), out.string()};
@@ -152,17 +43,6 @@ class RenderCli : public ::testing::Test {
     EXPECT_EQ(result.status, 0) << result.err;
     return ReadAudio(out);
   }
-
-  // The names in the working directory, scratch excluded.
-  std::set<std::string> Listing() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(mDir))
-      if (entry.path() != mScratch) names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  fs::path mDir;
-  fs::path mScratch;
 };
 
 std::vector<std::string> SetOptions(const std::vector<std::string>& settings) {
@@ -303,7 +183,8 @@ TEST_F(RenderCli, HelpGoesToStdout) {
 // for a usage error; the existing OUT keeps its bytes and nothing else appears beside it.
 struct ErrorCase {
   const char* what;
-  std::vector<std::string> args;  // "IN", "OUT", "THREE", "TEXT", "DIR" stand for the paths
+  // "IN", "OUT", "THREE", "TEXT", "DAMAGED", "WINLIB", "DIR" stand for the paths
+  std::vector<std::string> args;
   int status;
   const char* message;  // expected within stderr
 };
@@ -345,6 +226,25 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"extra argument", {"render", "IN", "OUT", "more"}, 2, "'more'"},
       {"no arguments", {}, 2, "usage"},
       {"unknown command", {"play", "IN", "OUT"}, 2, "'play'"},
+      {"state file missing", {"render", "IN", "OUT", "--state-in", "DIR/none.bin"}, 1, "none.bin"},
+      {"state file damaged", {"render", "IN", "OUT", "--state-in", "DAMAGED"}, 1, "damaged.bin"},
+      {"damaged state is rejected by the plug-in",
+       {"render", "IN", "OUT", "--state-in", "DAMAGED"},
+       1,
+       "rejected by the plug-in: AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)"},
+      {"state directory missing",
+       {"render", "IN", "OUT", "--state-out", "DIR/no-such-dir/state.bin"},
+       1,
+       "no-such-dir"},
+      {"--state-in without argument", {"render", "IN", "OUT", "--state-in"}, 2, "--state-in needs"},
+      {"--state-out empty", {"render", "IN", "OUT", "--state-out="}, 2, "--state-out needs"},
+      {"plug-in missing", {"render", "IN", "OUT", "--plugin", "DIR/none.so"}, 1, "none.so"},
+      {"plug-in not a library", {"render", "IN", "OUT", "--plugin", "TEXT"}, 1, "text.wav"},
+      {"plug-in without the entry points",
+       {"render", "IN", "OUT", "--plugin", "WINLIB"},
+       1,
+       "has no entry point ACFStartup"},
+      {"--plugin without argument", {"render", "IN", "OUT", "--plugin"}, 2, "--plugin needs"},
   };
   const fs::path in = mDir / "in.wav";
   const fs::path out = mDir / "out.wav";
@@ -352,6 +252,9 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
   Audio three{44100, 3, std::vector<float>(3 * 100, 0.25f)};
   WriteAudio(mDir / "three.wav", three);
   std::ofstream(mDir / "text.wav") << "RIFF? no, just text\n";
+  korvo_test::WriteBytes(mDir / "damaged.bin", std::string(68, '\0'));
+  const std::string windowsLibrary =
+      (fs::path(KORVO_PLUGIN_PATH).parent_path() / "libkorvo_win.so").string();
   const std::string previous = "previous contents of OUT";
   std::ofstream(out) << previous;
   const std::set<std::string> before = Listing();
@@ -364,6 +267,8 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       if (a == "OUT") a = out.string();
       if (a == "THREE") a = (mDir / "three.wav").string();
       if (a == "TEXT") a = (mDir / "text.wav").string();
+      if (a == "DAMAGED") a = (mDir / "damaged.bin").string();
+      if (a == "WINLIB") a = windowsLibrary;
       if (a.rfind("DIR/", 0) == 0) a = (mDir / a.substr(4)).string();
       args.push_back(a);
     }
@@ -377,6 +282,63 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
     EXPECT_EQ(ReadBytes(out), previous);
     EXPECT_EQ(Listing(), before);
   }
+}
+
+// --state-out saves the state after the render as the raw 76-byte payload; --state-in restores it
+// before the render, so that a render from the saved state sounds as the settings did, and --set
+// values apply on top of it.
+TEST_F(RenderCli, SavedStateGoesOutAndComesBackIn) {
+  for (const int channels : {1, 2}) {
+    SCOPED_TRACE(std::to_string(channels) + " ch");
+    const fs::path in = mDir / "in.wav";
+    WriteAudio(in, TestSignal(48000, channels));
+    const fs::path state = mDir / "state.bin";
+    const Audio set =
+        Render(in, mDir / "set.wav",
+               {"--set", "MODEL=F-VIBE", "--set", "VOLUME 1=7.5", "--state-out", state.string()});
+    const std::string payload = ReadBytes(state);
+    ASSERT_EQ(payload.size(), 76u);
+    double values[8];
+    std::memcpy(values, payload.data() + 12, sizeof values);
+    EXPECT_EQ(std::vector<double>(values, values + 8),
+              (std::vector<double>{7.5, 4.0, 6.0, 6.0, 4.0, 5.0, 1.0, 1.0}));
+    EXPECT_EQ(payload.substr(0, 12), std::string(12, '\0'));
+
+    EXPECT_TRUE(SameBits(Render(in, mDir / "restored.wav", {"--state-in", state.string()}).samples,
+                         set.samples));
+    EXPECT_TRUE(SameBits(
+        Render(in, mDir / "over.wav", {"--state-in", state.string(), "--set", "BASS=1"}).samples,
+        Render(in, mDir / "both.wav",
+               {"--set", "MODEL=F-VIBE", "--set", "VOLUME 1=7.5", "--set", "BASS=1"})
+            .samples));
+    // The state in and the state out of one render may be the same file.
+    Render(in, mDir / "again.wav", {"--state-in", state.string(), "--state-out", state.string()});
+    EXPECT_EQ(ReadBytes(state), payload);
+  }
+}
+
+// The library is found through --plugin, else KORVO_PLUGIN, else beside the executable.
+TEST_F(RenderCli, ThePluginLibraryIsFoundWhereTheUsageSays) {
+  const fs::path in = mDir / "in.wav";
+  WriteAudio(in, TestSignal(44100, 1));
+  const std::string missing = (mDir / "none.so").string();
+  const std::map<std::string, std::string> badVariable = {{"KORVO_PLUGIN", missing}};
+  const std::vector<std::string> render = {"render", in.string(), (mDir / "out.wav").string()};
+
+  RunResult result = Run(render, badVariable);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot load plug-in library '" + missing + "'"), std::string::npos)
+      << result.err;
+
+  std::vector<std::string> withOption = render;
+  withOption.insert(withOption.end(), {"--plugin", KORVO_PLUGIN_PATH});
+  EXPECT_EQ(Run(withOption, badVariable).status, 0);
+  EXPECT_EQ(Run(render, {{"KORVO_PLUGIN", KORVO_PLUGIN_PATH}}).status, 0);
+  EXPECT_EQ(Run(render).status, 0);
+
+  result = Run({"render", "--help"});
+  EXPECT_NE(result.out.find("KORVO_PLUGIN"), std::string::npos);
+  EXPECT_NE(result.out.find("--plugin PATH"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The saved state: save, restore and comparison of the 76-byte payload, through the plug-in's
 // overrides and the chunk buffer directly (the wrapper's chunk operations are tested with it).
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -274,8 +275,8 @@ TEST_F(SavedState, LongerPayloadUsesItsFirst76Bytes) {
   EXPECT_EQ(mPlug.RememberedWidth(), 640);
 
   KORVO shifted{iplug::CreationInfo{}};
-  std::vector<uint8_t> withHead(8, 0xEE);
-  withHead.insert(withHead.end(), bytes.begin(), bytes.begin() + 76);
+  std::vector<uint8_t> withHead(8 + 76, 0xEE);
+  std::copy_n(bytes.begin(), 76, withHead.begin() + 8);
   EXPECT_EQ(shifted.ReadStateChunk(Chunk(withHead), 8), 84);
   EXPECT_EQ(Observe(shifted), Observe(mPlug));
 }
@@ -392,7 +393,9 @@ TEST(SavedStateFuzz, RandomPayloads) {
       ASSERT_TRUE(std::isfinite(v)) << i;
       ASSERT_GE(v, p.Min()) << i;
       ASSERT_LE(v, p.Max()) << i;
-      if (p.Stepped()) ASSERT_EQ(v, std::round(v)) << i;
+      if (p.Stepped()) {
+        ASSERT_EQ(v, std::round(v)) << i;
+      }
     }
   }
 }

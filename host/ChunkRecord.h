@@ -1,0 +1,43 @@
+#pragma once
+// A chunk record as the host allocates it: the 56-byte header and room for a payload of the
+// capacity the host chose, followed by guard bytes that show whether anything was written beyond
+// the room. fSize starts at the capacity (the room the plug-in may fill) and fChunkID at 0.
+
+#include <cstdint>
+#include <vector>
+
+#include "AAX_SPlugInChunk.h"
+
+namespace korvo_host {
+
+class ChunkRecord {
+ public:
+  // Room for capacity payload bytes (a negative capacity gives no room but states that size).
+  explicit ChunkRecord(int32_t capacity);
+  // A record holding the payload, its size stated as statedSize (the payload's size by default).
+  static ChunkRecord Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload);
+  static ChunkRecord Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload,
+                             int32_t statedSize);
+
+  AAX_SPlugInChunk* Get() { return reinterpret_cast<AAX_SPlugInChunk*>(mStorage.data()); }
+  const AAX_SPlugInChunk* Get() const {
+    return reinterpret_cast<const AAX_SPlugInChunk*>(mStorage.data());
+  }
+  int32_t Capacity() const { return mCapacity; }
+  // The first min(fSize, capacity) payload bytes (none for a negative fSize).
+  std::vector<uint8_t> Payload() const;
+  // No byte beyond the room was written.
+  bool GuardIntact() const;
+
+ private:
+  unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(mStorage.data()); }
+  const unsigned char* Bytes() const {
+    return reinterpret_cast<const unsigned char*>(mStorage.data());
+  }
+  size_t RoomEnd() const;
+
+  int32_t mCapacity;
+  std::vector<uint64_t> mStorage;  // 8-byte aligned, as an allocator's block is
+};
+
+}  // namespace korvo_host

@@ -1,0 +1,57 @@
+#include "InfoCommands.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DescriptionText.h"
+#include "HostError.h"
+#include "PluginHost.h"
+#include "Session.h"
+
+namespace korvo_host {
+
+namespace {
+
+constexpr AAX_CSampleRate kParamsSampleRate = 48000.0f;
+
+// A normalized value exactly, and the plug-in's display text of it.
+std::string ValueWithText(const EffectInstance& instance, const std::string& id, double value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.17g", value);
+  return std::string(number) + " \"" + instance.ValueText(id, value) + "\"";
+}
+
+}  // namespace
+
+void RunDescribe(const CommandOptions& options, std::FILE* out) {
+  PluginHost host(ResolvePluginPath(options.plugin));
+  const Description& description = host.Register();
+  std::fputs(FormatDescription(description).c_str(), out);
+  if (description.registerResult != ACF_OK)
+    throw HostError("the registration failed: " + ResultText(description.registerResult));
+}
+
+void RunParams(const CommandOptions& options, std::FILE* out) {
+  const std::unique_ptr<PluginHost> host = OpenPlugin(options);
+  const std::unique_ptr<EffectInstance> instance = host->CreateInstance(1, kParamsSampleRate);
+  ApplyState(*instance, options, ResolveSettings(SettableParams(*instance), options.settings));
+
+  std::map<std::string, double> reported;
+  for (const ParameterRequest& request : instance->HostController()->TakeRequests())
+    if (request.kind == ParameterRequest::kSetValue) reported[request.id] = request.normalizedValue;
+
+  for (const HostParameter& parameter : instance->Parameters()) {
+    const auto found = reported.find(parameter.id);
+    const double value =
+        found != reported.end() ? found->second : instance->NormalizedValue(parameter.id);
+    std::fprintf(out, "\"%s\" \"%s\": range \"%s\" to \"%s\", default %s, value %s\n",
+                 parameter.id.c_str(), parameter.name.c_str(),
+                 instance->ValueText(parameter.id, 0.0).c_str(),
+                 instance->ValueText(parameter.id, 1.0).c_str(),
+                 ValueWithText(*instance, parameter.id, parameter.defaultValue).c_str(),
+                 ValueWithText(*instance, parameter.id, value).c_str());
+  }
+}
+
+}  // namespace korvo_host

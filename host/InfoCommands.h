@@ -1,0 +1,21 @@
+#pragma once
+// `korvo describe` and `korvo params`: what the host learns from the loaded plug-in library.
+
+#include <cstdio>
+
+#include "Options.h"
+
+namespace korvo_host {
+
+// Prints the description that the registration handed to the host (DescriptionText.h). Throws a
+// HostError, after printing, when the registration failed.
+void RunDescribe(const CommandOptions& options, std::FILE* out);
+
+// Prints one line per host parameter of an instance (the mono algorithm's, at 48000 Hz) after
+// --state-in and --set: identifier, name, range (the display texts of the normalized values 0 and
+// 1), default and current value, each normalized and followed by the plug-in's display text of
+// it. The current value is the host's: the last value the plug-in reported for the parameter, or
+// else the value the parameter answers.
+void RunParams(const CommandOptions& options, std::FILE* out);
+
+}  // namespace korvo_host

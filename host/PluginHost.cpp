@@ -1,0 +1,71 @@
+#include "PluginHost.h"
+
+#include "HostError.h"
+#include "windows.h"
+
+namespace korvo_host {
+
+PluginHost::PluginHost(const std::string& libraryPath) : mModule(libraryPath) {
+  mStartupResult = mModule.Entry().startup(&mHostUnknown);
+}
+
+PluginHost::~PluginHost() {
+  mModule.Entry().shutdown(&mHostUnknown);
+}
+
+const Description& PluginHost::Register(FailurePlan plan) {
+  mPlan = std::move(plan);
+  mDescription = Description{};
+  mCollection = std::make_unique<CollectionHost>(DescriptionSink{mDescription, mPlan});
+  mHostUnknown.SetCollection(mCollection.get());
+  mServices.SetRegistration(&mDescription);
+  IACFPluginDefinition* definition = nullptr;
+  mDescription.registerResult = mModule.Entry().registerPlugin(&mHostUnknown, &definition);
+  mServices.SetRegistration(nullptr);
+  mHostUnknown.SetCollection(nullptr);
+  if (definition) {
+    mDescription.definitionReceived = true;
+    definition->Release();
+  }
+  return mDescription;
+}
+
+int PluginHost::HeldRegistrationReferences() const {
+  return mCollection ? mCollection->HeldReferences() : 0;
+}
+
+const EffectRecord& PluginHost::Effect() const {
+  const EffectRecord* effect = mDescription.RegisteredEffect();
+  if (!effect)
+    throw HostError("plug-in library '" + mModule.Path() + "' registered no effect (" +
+                    ResultText(mDescription.registerResult) + ")");
+  return *effect;
+}
+
+std::unique_ptr<EffectInstance> PluginHost::CreateInstance(int channels,
+                                                           AAX_CSampleRate sampleRate) const {
+  const EffectRecord& effect = Effect();
+  const ComponentRecord* algorithm = FindAlgorithm(effect, channels);
+  if (!algorithm)
+    throw HostError("the effect has no algorithm for " + std::to_string(channels) +
+                    " channels in and out");
+  auto instance = std::make_unique<EffectInstance>(effect, *algorithm);
+  instance->Initialise(sampleRate);
+  return instance;
+}
+
+IACFUnknown* PluginHost::CreateObject(AAX_CProcPtrID id) const {
+  const AAX_CCreateObjectProc create = Effect().CreateProc(id);
+  if (!create) throw HostError("the effect has no create procedure " + std::to_string(id));
+  return create();
+}
+
+ACFRESULT PluginHost::CanUnloadNow() const {
+  return mModule.Entry().canUnloadNow(&mHostUnknown);
+}
+
+void PluginHost::PumpMessages(int milliseconds) {
+  korvo_win::RunMessageLoopFor(milliseconds);
+}
+
+}  // namespace korvo_host

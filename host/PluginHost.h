@@ -1,0 +1,73 @@
+#pragma once
+// The host around one loaded plug-in library: it loads the module, starts it with the host's
+// services, registers it (recording the whole description, with the assertion reports and traces
+// of the registration), makes instances of the registered effect and other objects through the
+// create procedures, asks whether the library can be unloaded, pumps the message loop that runs
+// the framework's timers, and at the end shuts the library down and unloads it.
+//
+// Threads: one host thread for everything here; instances as EffectInstance.h says.
+
+#include <memory>
+#include <string>
+
+#include "Description.h"
+#include "DescriptionHost.h"
+#include "EffectInstance.h"
+#include "FailurePlan.h"
+#include "HostServices.h"
+#include "PluginModule.h"
+
+namespace korvo_host {
+
+class PluginHost {
+ public:
+  // Loads the library and calls ACFStartup with the host unknown (whose services the library
+  // keeps). Throws a HostError when the library cannot be loaded.
+  explicit PluginHost(const std::string& libraryPath);
+  // ACFShutdown, then the module is unloaded. Every instance and object must be released first.
+  ~PluginHost();
+  PluginHost(const PluginHost&) = delete;
+  PluginHost& operator=(const PluginHost&) = delete;
+
+  const PluginModule& Module() const { return mModule; }
+  ACFRESULT StartupResult() const { return mStartupResult; }
+
+  // One registration (ACFRegisterPlugin) on a fresh collection whose calls fail as the plan says.
+  // The description replaces the previous one; a plug-in definition handed back is released at
+  // once.
+  const Description& Register(FailurePlan plan = {});
+  const Description& LastDescription() const { return mDescription; }
+  // References the library still holds to the objects of the last registration.
+  int HeldRegistrationReferences() const;
+  // References the library holds to the host unknown and the services.
+  int HeldHostReferences() const { return mHostUnknown.References() + mServices.References(); }
+
+  // The effect the last registration registered. Throws a HostError when there is none.
+  const EffectRecord& Effect() const;
+  // A new instance of the registered effect for the algorithm with `channels` channels in and out,
+  // initialised at the sample rate. Throws a HostError.
+  std::unique_ptr<EffectInstance> CreateInstance(int channels, AAX_CSampleRate sampleRate) const;
+  // The object of the registered effect's create procedure `id`, with the caller's reference, or
+  // null when it made none. Throws a HostError when there is no such procedure.
+  IACFUnknown* CreateObject(AAX_CProcPtrID id) const;
+
+  // ACFCanUnloadNow: ACF_OK when no object of the library is alive, else ACF_FALSE.
+  ACFRESULT CanUnloadNow() const;
+  // Assertion reports and traces that arrived outside a registration.
+  HostServices& Services() { return mServices; }
+
+  // Runs the message loop of the calling thread for a span of the host's clock (whole
+  // milliseconds): the framework's timers on this thread fire as they come due.
+  static void PumpMessages(int milliseconds);
+
+ private:
+  PluginModule mModule;
+  HostServices mServices;
+  mutable HostUnknown mHostUnknown{mServices};
+  ACFRESULT mStartupResult = ACF_OK;
+  FailurePlan mPlan;
+  Description mDescription;
+  std::unique_ptr<CollectionHost> mCollection;
+};
+
+}  // namespace korvo_host

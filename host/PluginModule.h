@@ -1,0 +1,51 @@
+#pragma once
+// The plug-in library as the host loads it: the module opened by path (its static objects are
+// constructed and its library-entry hook runs) and the seven component-framework entry points
+// looked up by name. Destroying the object unloads the module (exit-time destructors run; in a
+// ThreadSanitizer build only at process exit); every object the library made must be gone by then.
+//
+// Threads: load and unload on one host thread; the entry points as AAX_Exports.h says.
+
+#include <string>
+
+#include "AAX_Exports.h"
+
+namespace korvo_host {
+
+struct EntryPoints {
+  ACFStartupProc startup = nullptr;
+  ACFShutdownProc shutdown = nullptr;
+  ACFRegisterPluginProc registerPlugin = nullptr;
+  ACFRegisterComponentProc registerComponent = nullptr;
+  ACFGetClassFactoryProc getClassFactory = nullptr;
+  ACFCanUnloadNowProc canUnloadNow = nullptr;
+  ACFGetSDKVersionProc getSDKVersion = nullptr;
+};
+
+class PluginModule {
+ public:
+  // Loads the library at path, resolving all its references now. Throws a HostError naming the
+  // path when it cannot be loaded or lacks one of the entry points.
+  explicit PluginModule(const std::string& path);
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  const std::string& Path() const { return mPath; }
+  const EntryPoints& Entry() const { return mEntry; }
+
+ private:
+  std::string mPath;
+  void* mHandle = nullptr;
+  EntryPoints mEntry;
+};
+
+// Where the command finds the plug-in library: the --plugin path when given, else the
+// environment variable KORVO_PLUGIN when set and not empty, else libKORVO.so in the directory of
+// the running executable.
+std::string ResolvePluginPath(const std::string& optionPath);
+
+inline constexpr const char* kPluginEnvironmentVariable = "KORVO_PLUGIN";
+inline constexpr const char* kPluginFileName = "libKORVO.so";
+
+}  // namespace korvo_host

@@ -1,0 +1,26 @@
+#pragma once
+// Saved state on the command line. A state file holds one raw chunk payload, as a host stores it
+// (no header of the command's own). --set edits the plug-in's current payload, whose layout the
+// command knows: 12 bytes of editor fields, then one little-endian IEEE-754 double per plug-in
+// parameter, in its own units, in the order of the host parameter identifiers "1", "2", ...
+// (identifier k at byte 12 + 8 (k - 1)). Loading the edited payload back sets each value exactly
+// as given, which a normalized host value cannot promise.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvo_host {
+
+// The whole file. Throws a failure naming it when it cannot be read.
+std::vector<uint8_t> ReadStateFile(const std::string& path);
+
+// The payload slot of a host parameter identifier ("1" is slot 0), or -1 for an identifier that
+// is not a positive decimal number.
+int PayloadSlot(const std::string& id);
+// Whether the payload holds the slot's value.
+bool PayloadHasSlot(const std::vector<uint8_t>& payload, int slot);
+void SetPayloadValue(std::vector<uint8_t>& payload, int slot, double value);
+double PayloadValue(const std::vector<uint8_t>& payload, int slot);
+
+}  // namespace korvo_host

@@ -1,0 +1,150 @@
+#include "CliFixture.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace korvo_test {
+
+namespace fs = std::filesystem;
+
+void WriteAudio(const fs::path& path, const Audio& audio) {
+  SF_INFO info{};
+  info.samplerate = audio.sampleRate;
+  info.channels = audio.channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  const sf_count_t frames = static_cast<sf_count_t>(audio.samples.size()) / audio.channels;
+  EXPECT_EQ(sf_writef_float(file, audio.samples.data(), frames), frames);
+  sf_close(file);
+}
+
+Audio ReadAudio(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  Audio audio;
+  if (!file) {
+    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+    return audio;
+  }
+  audio.sampleRate = info.samplerate;
+  audio.channels = info.channels;
+  audio.samples.resize(static_cast<size_t>(info.frames * info.channels));
+  EXPECT_EQ(sf_readf_float(file, audio.samples.data(), info.frames), info.frames);
+  sf_close(file);
+  return audio;
+}
+
+Audio TestSignal(int sampleRate, int channels) {
+  Audio audio{sampleRate, channels, {}};
+  const int frames = sampleRate / 5;
+  uint32_t noise = 12345u;
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / sampleRate;
+    for (int c = 0; c < channels; ++c) {
+      const double f = c == 0 ? 110.0 : 164.8;
+      double x = 0.0;
+      for (int k = 1; k <= 6; ++k) x += std::sin(2.0 * M_PI * f * k * t) / k;
+      noise = noise * 1664525u + 1013904223u;
+      const double n = static_cast<double>(noise >> 8) / 16777216.0 - 0.5;
+      audio.samples.push_back(static_cast<float>(0.3 * x * std::exp(-8.0 * t) + 0.02 * n));
+    }
+  }
+  return audio;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void CliTest::SetUp() {
+  std::string pattern = (fs::path(::testing::TempDir()) / "korvo-cli-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  mDir = pattern;
+  mScratch = mDir / "scratch";
+  fs::create_directory(mScratch);
+}
+
+void CliTest::TearDown() {
+  fs::remove_all(mDir);
+}
+
+RunResult CliTest::Run(const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& environment) {
+  std::vector<std::string> argvText = {KORVO_CLI};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  std::map<std::string, std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    const size_t equals = entry.find('=');
+    if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  variables.erase("KORVO_PLUGIN");
+  for (const auto& [name, value] : environment) {
+    if (value.empty())
+      variables.erase(name);
+    else
+      variables[name] = value;
+  }
+  std::vector<std::string> envText;
+  for (const auto& [name, value] : variables) envText.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const fs::path outPath = mScratch / "stdout";
+  const fs::path errPath = mScratch / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  RunResult result;
+  const int spawned = posix_spawn(&pid, KORVO_CLI, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot run " << KORVO_CLI << ": " << std::strerror(spawned);
+    return result;
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
+  return result;
+}
+
+std::set<std::string> CliTest::Listing() const {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(mDir))
+    if (entry.path() != mScratch) names.insert(entry.path().filename().string());
+  return names;
+}
+
+}  // namespace korvo_test
