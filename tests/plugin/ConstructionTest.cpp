@@ -9,8 +9,11 @@
 #include <string>
 
 #include "plugin/KORVO.h"
+#include "support/CachedValues.h"
 
 namespace {
+
+using korvo_test::CachedValues;
 
 using iplug::IParam;
 
@@ -24,18 +27,6 @@ void ForEachStage(const KORVO& plug,
     f("model 1", plug.mModel1Stage[c]);
     f("model 3", plug.mModel3Stage[c]);
   }
-}
-
-// The eight cached control values in index order, the switches widened to double.
-std::array<double, kParamCount> CachedValues(const KORVO& plug) {
-  return {plug.mVolume1.load(),
-          plug.mVolume2.load(),
-          plug.mMaster.load(),
-          plug.mBass.load(),
-          plug.mMid.load(),
-          plug.mTreble.load(),
-          static_cast<double>(plug.mModel.load()),
-          static_cast<double>(plug.mEngaged.load())};
 }
 
 bool AllBytesZero(const void* data, size_t size) {

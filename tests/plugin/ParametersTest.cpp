@@ -8,25 +8,16 @@
 #include <limits>
 
 #include "plugin/KORVO.h"
+#include "support/CachedValues.h"
 
 namespace {
+
+using korvo_test::CachedValues;
 
 using iplug::IParam;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// The eight cached control values in index order, the switches widened to double.
-std::array<double, kParamCount> Cached(const KORVO& plug) {
-  return {plug.mVolume1.load(),
-          plug.mVolume2.load(),
-          plug.mMaster.load(),
-          plug.mBass.load(),
-          plug.mMid.load(),
-          plug.mTreble.load(),
-          static_cast<double>(plug.mModel.load()),
-          static_cast<double>(plug.mEngaged.load())};
-}
 
 // Writes one cached value directly, to see whether the hook overwrites or keeps it.
 void SetCached(KORVO& plug, int index, double value) {
@@ -148,10 +139,10 @@ TEST(Parameters, HookCachesTheValueOfANormalizedPosition) {
     KORVO plug{iplug::CreationInfo{}};
     SetCached(plug, r.index, -7.0);
     plug.ParamAt(r.index)->SetNormalized(r.normalized);
-    const auto before = Cached(plug);
+    const auto before = CachedValues(plug);
     plug.OnParamChange(r.index);
     EXPECT_EQ(plug.ParamAt(r.index)->CurrentValue(), r.value);
-    const auto after = Cached(plug);
+    const auto after = CachedValues(plug);
     for (int i = 0; i < kParamCount; ++i) EXPECT_EQ(after[i], i == r.index ? r.cached : before[i]);
   }
 }
@@ -160,11 +151,11 @@ TEST(Parameters, HookIgnoresIndexesOutsideTheList) {
   KORVO plug{iplug::CreationInfo{}};
   // Every parameter away from its default, so that a hook that read one would change its cache.
   for (int i = 0; i < kParamCount; ++i) plug.ParamAt(i)->SetNormalized(0.75);
-  const auto before = Cached(plug);
+  const auto before = CachedValues(plug);
   for (const int index : {8, -1, 100, INT_MAX, INT_MIN}) {
     SCOPED_TRACE(index);
     plug.OnParamChange(index);
-    EXPECT_EQ(Cached(plug), before);
+    EXPECT_EQ(CachedValues(plug), before);
   }
 }
 
@@ -213,7 +204,7 @@ TEST(Parameters, HookTruncatesSwitchValuesAndKeepsTheSwitchOnOthers) {
     ASSERT_EQ(p.CurrentValue(), r.value);
     SetCached(plug, r.index, r.previous);
     plug.OnParamChange(r.index);
-    EXPECT_EQ(Cached(plug)[r.index], r.cached);
+    EXPECT_EQ(CachedValues(plug)[r.index], r.cached);
   }
 }
 
@@ -225,13 +216,13 @@ TEST(Parameters, ANaNNeverReachesACachedValue) {
     p.SetNormalized(0.75);
     plug.OnParamChange(i);
     const double value = p.CurrentValue();
-    const auto cached = Cached(plug);
+    const auto cached = CachedValues(plug);
     p.Set(kNaN);
     plug.OnParamChange(i);
     p.SetNormalized(kNaN);
     plug.OnParamChange(i);
     EXPECT_EQ(p.CurrentValue(), value);
-    EXPECT_EQ(Cached(plug), cached);
+    EXPECT_EQ(CachedValues(plug), cached);
   }
 }
 
