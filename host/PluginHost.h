@@ -51,7 +51,7 @@ class PluginHost {
   // null when it made none. Throws a HostError when there is no such procedure.
   IACFUnknown* CreateObject(AAX_CProcPtrID id) const;
 
-  // ACFCanUnloadNow: ACF_OK when no object of the library is alive, else ACF_FALSE.
+  // ACFCanUnloadNow: the number of the library's live objects, ACF_OK (0) when none is alive.
   ACFRESULT CanUnloadNow() const;
   // Assertion reports and traces that arrived outside a registration.
   HostServices& Services() { return mServices; }

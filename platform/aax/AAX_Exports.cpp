@@ -37,8 +37,10 @@ ACFRESULT ACFGetClassFactory(IACFUnknown*, const acfCLSID&, const acfIID&, void*
   return ACF_E_NOTIMPL;
 }
 
+// The number of the library's live component objects: ACF_OK (0) when none is alive, so the
+// library may be unloaded; any other answer keeps it loaded.
 ACFRESULT ACFCanUnloadNow(IACFUnknown*) {
-  return CACFUnknown::GetActiveObjectCount() == 0 ? ACF_OK : ACF_FALSE;
+  return static_cast<ACFRESULT>(CACFUnknown::GetActiveObjectCount());
 }
 
 ACFRESULT ACFGetSDKVersion(acfUInt64* outVersion) {

@@ -1,5 +1,5 @@
-// The lifetime of the library's objects as the host sees it: ACFCanUnloadNow answers whether any
-// component-framework object of the library is alive (effect instances and editor objects alike),
+// The lifetime of the library's objects as the host sees it: ACFCanUnloadNow counts the live
+// component-framework objects of the library (effect instances and editor objects alike),
 // an instance gives back every reference to the host's controller when it is released, and the
 // framework timer each instance runs lives in the one timer table that the host pumps.
 
@@ -19,20 +19,21 @@ TEST(Lifetime, CanUnloadNowFollowsTheLiveObjects) {
 
   std::vector<std::unique_ptr<korvo_host::EffectInstance>> instances;
   instances.push_back(host->CreateInstance(1, 44100.0f));
-  EXPECT_EQ(host->CanUnloadNow(), ACF_FALSE);
+  EXPECT_EQ(host->CanUnloadNow(), 1);
   instances.push_back(host->CreateInstance(2, 44100.0f));
   IACFUnknown* editor = host->CreateObject(kAAX_ProcPtrID_Create_EffectGUI);
   ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(host->CanUnloadNow(), 3);  // the live count: two instances and one editor object
 
   // Any one live object keeps the library from unloading.
   instances.erase(instances.begin());
-  EXPECT_EQ(host->CanUnloadNow(), ACF_FALSE);
+  EXPECT_EQ(host->CanUnloadNow(), 2);
   instances.clear();
-  EXPECT_EQ(host->CanUnloadNow(), ACF_FALSE);
+  EXPECT_EQ(host->CanUnloadNow(), 1);
   // A reference taken and given back leaves the object alive; the last release ends it.
   editor->AddRef();
   editor->Release();
-  EXPECT_EQ(host->CanUnloadNow(), ACF_FALSE);
+  EXPECT_EQ(host->CanUnloadNow(), 1);
   editor->Release();
   EXPECT_EQ(host->CanUnloadNow(), ACF_OK);
 }

@@ -26,7 +26,7 @@ TEST(ComponentFramework, LastReleaseDeletesOnceAndTheLiveCountFollows) {
   auto* a = new Probe(destroyedA);  // one reference, the creator's
   auto* b = new Probe(destroyedB);
   EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), 2);
-  EXPECT_EQ(ACFCanUnloadNow(nullptr), ACF_FALSE);
+  EXPECT_EQ(ACFCanUnloadNow(nullptr), 2);
 
   EXPECT_EQ(a->InternalAddRef(), 2u);
   EXPECT_EQ(a->InternalRelease(), 1u);
@@ -34,7 +34,7 @@ TEST(ComponentFramework, LastReleaseDeletesOnceAndTheLiveCountFollows) {
   EXPECT_EQ(a->InternalRelease(), 0u);  // deleted through the base's virtual destructor
   EXPECT_EQ(destroyedA, 1);
   EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), 1);
-  EXPECT_EQ(ACFCanUnloadNow(nullptr), ACF_FALSE);
+  EXPECT_EQ(ACFCanUnloadNow(nullptr), 1);
 
   b->InternalRelease();
   EXPECT_EQ(destroyedB, 1);
@@ -73,7 +73,7 @@ TEST(ComponentFramework, EveryEffectParametersVersionIsTheSameCountedObject) {
 
   // The creator's reference and the five from QueryInterface.
   for (int i = 0; i < 5; ++i) params->Release();
-  EXPECT_EQ(ACFCanUnloadNow(nullptr), ACF_FALSE);
+  EXPECT_EQ(ACFCanUnloadNow(nullptr), 1);
   EXPECT_EQ(params->Release(), 0u);
   EXPECT_EQ(ACFCanUnloadNow(nullptr), ACF_OK);
 }
