@@ -1,8 +1,10 @@
 // Module handles and the library entry point. The loader's part is played by this unit's
 // constructor and destructor functions, which run with the module's other static initialisers and
-// finalisers: the module that links this unit and defines DllMain gets its handle at load and
-// unload. (A static link takes this unit only when something names one of its functions; a
-// module links it whole.)
+// finalisers: they register the module's embedded resources under its handle before DllMain is
+// called at load and remove them after DllMain is called at unload, and the module that links
+// this unit and defines DllMain gets its handle at load and unload. (A static link takes this unit
+// only when something names one of its functions; a module links it whole. The unit names the
+// module's resource table, so that a static link takes the table with it.)
 
 #include <dlfcn.h>
 
@@ -33,11 +35,13 @@ HMODULE ThisModule() {
 }
 
 __attribute__((constructor)) void ProcessAttach() {
+  korvo_win::RegisterModuleResources(ThisModule(), &korvo_win::kThisModuleResources);
   if (DllMain) DllMain(ThisModule(), DLL_PROCESS_ATTACH, nullptr);
 }
 
 __attribute__((destructor)) void ProcessDetach() {
   if (DllMain) DllMain(ThisModule(), DLL_PROCESS_DETACH, nullptr);
+  korvo_win::UnregisterModuleResources(ThisModule());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The few Windows services that the plug-in library's code names, for a machine without Windows:
-// critical sections, module handles and the library entry point, thread timers with the message
-// loop that runs them, and the system metric of the digitizer query.
+// critical sections, module handles and the library entry point, the resources embedded in a
+// module, thread timers with the message loop that runs them, and the system metric of the
+// digitizer query.
 
 #include <cstdint>
 #include <mutex>
@@ -55,6 +56,53 @@ BOOL GetModuleHandleExA(DWORD flags, LPCSTR moduleName, HMODULE* outModule);
 inline constexpr DWORD DLL_PROCESS_DETACH = 0;
 inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+// Embedded resources. Each module carries a table of resources (name, type, bytes), which the
+// loader registers under the module's handle before the module's DllMain runs at load and removes
+// after DllMain runs at unload. Names are compared without one pair of enclosing double-quote
+// characters (on the name stored and on the name asked for alike) and without regard to the case
+// of ASCII letters; types are compared without regard to case. Numeric names and types (values
+// below 0x10000, as MAKEINTRESOURCE makes) match nothing here. Any thread.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
+
+// The resource `name` of type `type` in the registered module `module`; null when the module is
+// not registered (a null module included) or holds no such resource.
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+// The handle of the resource's bytes; null unless `resource` is a resource of `module`.
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+// The first byte of the loaded resource (the bytes live as long as the module is loaded; nothing
+// is to be freed); null for a null handle.
+LPVOID LockResource(HGLOBAL data);
+// The size in bytes; 0 unless `resource` is a resource of `module`.
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+namespace korvo_win {
+
+// One embedded resource, the name as stored (quotes included).
+struct EmbeddedResource {
+  const char* mName;
+  const char* mType;
+  const unsigned char* mBytes;
+  DWORD mSize;
+};
+
+struct ResourceTable {
+  const EmbeddedResource* mEntries;
+  int mCount;
+};
+
+// The resource table of the module that contains the reference: each module that links the
+// loader's unit (WinModule.cpp) defines it, as its build generates it. Constant-initialised.
+extern const ResourceTable kThisModuleResources;
+
+// [the loading thread] The loader's part: the module's table under its handle (replacing one
+// registered before under that handle), and its removal.
+void RegisterModuleResources(HMODULE module, const ResourceTable* table);
+void UnregisterModuleResources(HMODULE module);
+
+}  // namespace korvo_win
 
 // System metrics. SM_DIGITIZER answers the digitizer's capability bits; this machine has none,
 // so the answer is 0 (no NID_MULTI_INPUT).
