@@ -9,19 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/ThisModule.h"
 #include "windows.h"
 
 namespace {
 
-// The test program's handle, from the address of one of its objects.
-const int kInThisModule = 0;
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  return GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                            reinterpret_cast<LPCSTR>(&kInThisModule), &module)
-             ? module
-             : nullptr;
-}
+using korvo_test::ThisModule;
 
 std::vector<unsigned char> FileBytes(const std::string& name) {
   std::ifstream in(std::string(KORVO_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
