@@ -1,6 +1,7 @@
-// Thread timers and the message loop that runs them. The table is one per process, guarded by its
-// own mutex, which is never held while a timer procedure runs (a procedure may set and kill
-// timers). Each thread has its own loop clock, which only RunMessageLoopFor advances.
+// Thread and window timers and the message loop that runs them. The table is one per process,
+// guarded by its own mutex, which is never held while a timer procedure or window procedure runs
+// (either may set and kill timers, and create and destroy windows). Each thread has its own loop
+// clock, which only RunMessageLoopFor advances.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +19,8 @@ struct TimerEntry {
   uint64_t serial;  // tells a timer from a later one with the same window and identifier
   std::thread::id thread;
   UINT elapse;
-  uint64_t due;  // loop-clock time of the next firing
-  TIMERPROC proc;
+  uint64_t due;    // loop-clock time of the next firing
+  TIMERPROC proc;  // null for a window timer whose window receives WM_TIMER
 };
 
 struct TimerTable {
@@ -45,7 +46,9 @@ std::vector<TimerEntry>::iterator Find(TimerTable& table, HWND window, UINT_PTR 
 }  // namespace
 
 UINT_PTR SetTimer(HWND window, UINT_PTR idEvent, UINT elapse, TIMERPROC proc) {
-  if (!proc || (window && idEvent == 0)) return 0;
+  if (window ? (idEvent == 0 || GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId())
+             : !proc)
+    return 0;
   TimerTable& table = Table();
   const std::lock_guard<std::mutex> lock(table.mutex);
   UINT_PTR id = idEvent;
@@ -93,14 +96,18 @@ void RunMessageLoopFor(int milliseconds) {
     for (const TimerEntry& candidate : due) {
       TIMERPROC proc = nullptr;
       {
-        // Still there (not killed or replaced by an earlier procedure of this step)?
+        // Still there (not killed or replaced by an earlier procedure of this step, nor removed
+        // with its window)?
         const std::lock_guard<std::mutex> lock(table.mutex);
         const auto e = Find(table, candidate.window, candidate.id);
         if (e == table.entries.end() || e->serial != candidate.serial) continue;
         e->due = now + e->elapse;
         proc = e->proc;
       }
-      proc(candidate.window, WM_TIMER, candidate.id, static_cast<DWORD>(now));
+      if (proc)
+        proc(candidate.window, WM_TIMER, candidate.id, static_cast<DWORD>(now));
+      else
+        SendMessageA(candidate.window, WM_TIMER, candidate.id, 0);
     }
   }
 }
@@ -109,6 +116,14 @@ int TimerCount() {
   TimerTable& table = Table();
   const std::lock_guard<std::mutex> lock(table.mutex);
   return static_cast<int>(table.entries.size());
+}
+
+int KillWindowTimers(HWND window) {
+  if (!window) return 0;
+  TimerTable& table = Table();
+  const std::lock_guard<std::mutex> lock(table.mutex);
+  return static_cast<int>(
+      std::erase_if(table.entries, [&](const TimerEntry& e) { return e.window == window; }));
 }
 
 }  // namespace korvo_win
