@@ -1,5 +1,6 @@
 #include "KORVO.h"
 
+#include "editor/EditorLayout.h"
 #include "plugin/Config.h"
 
 namespace {
@@ -53,6 +54,10 @@ KORVO::KORVO(const iplug::CreationInfo& info) : iplug::IPlugAAX(info, MakePlugin
   mTreble.store(5.0 / 10.0, std::memory_order_relaxed);
   mModel.store(kModelMJtamp, std::memory_order_relaxed);
   mEngaged.store(1, std::memory_order_relaxed);
+
+  // The editor functions, each built as a temporary and moved into its (empty) member.
+  mGraphicsFactory = GraphicsFactoryLambda{this};
+  mEditorLayout = EditorLayoutLambda{};
 }
 
 // [the host thread of the last release; the same teardown from each of the three bases] The cached

@@ -1,5 +1,7 @@
 #include "IEditorDelegate.h"
 
+#include <algorithm>
+
 namespace iplug {
 
 IEditorDelegate::IEditorDelegate(int nParams) {
@@ -18,6 +20,18 @@ void IEditorDelegate::OnParamChange(int paramIdx, EParamSource source, int sampl
 IParam* IEditorDelegate::ParamAt(int paramIdx) const {
   if (paramIdx < 0 || paramIdx >= NParams()) return nullptr;
   return mParams[static_cast<size_t>(paramIdx)].get();
+}
+
+void IEditorDelegate::SetSizeConstraints(int widthLo, int widthHi, int heightLo, int heightHi) {
+  mMinWidth = std::min(widthLo, widthHi);
+  mMaxWidth = std::max(widthLo, widthHi);
+  mMinHeight = std::min(heightLo, heightHi);
+  mMaxHeight = std::max(heightLo, heightHi);
+}
+
+void IEditorDelegate::ConstrainEditorResize(int& width, int& height) const {
+  width = std::clamp(width, mMinWidth, mMaxWidth);
+  height = std::clamp(height, mMinHeight, mMaxHeight);
 }
 
 }  // namespace iplug

@@ -143,6 +143,15 @@ void IPlugAAX::ApplyHostParameterValue(AAX_CParamID id, double normalizedValue) 
   OnParamChange(paramIdx, kHost, -1);
 }
 
+const char* IPlugAAX::HostParamID(int paramIdx) const {
+  if (paramIdx < 0 || paramIdx >= static_cast<int>(mParamIDs.size())) return nullptr;
+  return mParamIDs[static_cast<size_t>(paramIdx)].c_str();
+}
+
+void IPlugAAX::EditorResizeFromUI(int viewWidth, int viewHeight) {
+  if (mEditorGUI) mEditorGUI->ResizeView(viewWidth, viewHeight);
+}
+
 void IPlugAAX::InformHostOfParamChange(int paramIdx, double normalizedValue) {
   if (paramIdx < 0 || paramIdx >= static_cast<int>(mParamIDs.size())) return;
   SetParameterNormalizedValue(mParamIDs[static_cast<size_t>(paramIdx)].c_str(), normalizedValue);

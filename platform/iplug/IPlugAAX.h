@@ -9,6 +9,7 @@
 
 #include "AAX_CEffectParameters.h"
 #include "AAX_CParameter.h"
+#include "AAX_IACFEffectGUI.h"
 #include "CACFUnknown.h"
 #include "IPlugAPIBase.h"
 #include "IPlugConfig.h"
@@ -39,6 +40,8 @@ class AAX_CIPlugParameters : public AAX_CEffectParameters {
   virtual void RenderHostBlock(const float* const* inputs, float* const* outputs,
                                int32_t nFrames) noexcept = 0;
 };
+
+class AAX_CEffectGUI_IPLUG;
 
 // Bases in this order, which C++ destroys in reverse; ~IPlugAAX therefore releases, in order: the
 // wrapper's own members (below); the effect-parameters part (the host parameter objects, the
@@ -134,6 +137,13 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
     return CompareStoredChunk(chunk, outIsEqual);
   }
 
+  // The host identifier of a plug-in parameter ("index + 1"), or null outside the list.
+  const char* HostParamID(int paramIdx) const;
+  // [editor thread] The editor object that shows this instance's editor, or null.
+  void SetEditorGUI(AAX_CEffectGUI_IPLUG* gui) { mEditorGUI = gui; }
+  // [editor thread] The editor resized itself: the editor object tells the host's view.
+  void EditorResizeFromUI(int viewWidth, int viewHeight) override;
+
   // Connected channels each way, from the stem formats at initialisation.
   int NumInputsConnected() const { return mNumInputsConnected; }
   int NumOutputsConnected() const { return mNumOutputsConnected; }
@@ -154,18 +164,55 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   const AAX_CParameter* mMasterBypass = nullptr;  // owned by mParameterManager
   int mNumInputsConnected = 1;
   int mNumOutputsConnected = 1;
+  AAX_CEffectGUI_IPLUG* mEditorGUI = nullptr;
 };
 
-// The editor's host-side object, what create procedure 1 makes. For now it has no editor
-// operations: it answers IID_IACFUnknown and counts its references; the last Release deletes it.
-class AAX_CEffectGUI_IPLUG final : public IACFUnknown, public CACFUnknown {
+// The editor's host-side object, what create procedure 1 makes: it finds the instance through
+// the unknown the host initialises it with, opens the instance's editor in the host's view
+// container and closes it when the container goes, reports the editor's size, carries the
+// editor's resizes to the view and offers presses on parameter controls to the host. It holds
+// one reference to the instance from Initialize to Uninitialize (or its destruction).
+// [editor thread: the host thread that owns the view]
+class AAX_CEffectGUI_IPLUG final : public AAX_IACFEffectGUI, public CACFUnknown {
  public:
   // Create procedure 1 [host thread]: a new object with one reference, the caller's.
   static IACFUnknown* CreateGuiObject();
+  // Closes an open editor and releases the instance and the container.
+  ~AAX_CEffectGUI_IPLUG() override;
 
+  // IID_IACFUnknown and IID_IAAXEffectGUIV1.
   ACFRESULT QueryInterface(const acfIID& iid, void** out) override;
   acfUInt32 AddRef() override { return InternalAddRef(); }
   acfUInt32 Release() override { return InternalRelease(); }
+
+  // The instance: IID_IAAXEffectParametersV1 of controller, which must be one of this library's
+  // instances (AAX_ERROR_NULL_OBJECT otherwise, keeping nothing).
+  AAX_Result Initialize(IACFUnknown* controller) override;
+  AAX_Result Uninitialize() override;
+  AAX_Result NotificationReceived(AAX_CTypeID, const void*, uint32_t) override {
+    return AAX_SUCCESS;
+  }
+  // Opens the editor in the container's window (an HWND container), closing an open one first;
+  // null closes. Without an instance, a plug-in without an editor, or a container of another
+  // kind: AAX_ERROR_NULL_OBJECT. An exception from the opening is answered with
+  // AAX_ERROR_UNKNOWN_EXCEPTION, the editor closed.
+  AAX_Result SetViewContainer(IACFUnknown* viewContainer) override;
+  // The open editor's window size in points, else the configured size.
+  AAX_Result GetViewSize(AAX_Point* outSize) const override;
+  // The editor draws on its own window timer.
+  AAX_Result TimerWakeup() override { return AAX_SUCCESS; }
+  // Host changes reach the controls through the framework's queue and timer.
+  AAX_Result ParameterUpdated(AAX_CParamID) override { return AAX_SUCCESS; }
+
+  // [editor thread] The editor resized itself: the view takes viewWidth x viewHeight points.
+  void ResizeView(int viewWidth, int viewHeight);
+
+ private:
+  void CloseEditor();
+
+  IPlugAAX* mPlug = nullptr;
+  AAX_IACFEffectParameters* mEffectParameters = nullptr;  // the reference held
+  AAX_IACFViewContainer* mViewContainer = nullptr;        // the reference held while open
 };
 
 }  // namespace iplug

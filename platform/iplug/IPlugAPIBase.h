@@ -39,6 +39,9 @@ class IPlugAPIBase : public IPluginBase {
   // (InformHostOfParamChange); when the host does, the wrapper's host road runs the entry again.
   // A NaN position or an index outside the list does nothing.
   void SetParamFromEditor(int paramIdx, double normalizedValue);
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override {
+    SetParamFromEditor(paramIdx, normalizedValue);
+  }
 
   // [the thread that stored the value] Queues a parameter's new value for the editor; a full
   // queue drops it. Lock-free, allocates nothing.
@@ -49,15 +52,6 @@ class IPlugAPIBase : public IPluginBase {
   virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) {
     (void)paramIdx;
     (void)normalizedValue;
-  }
-  // [the creating thread's message loop, or a host thread after a state restore] Hands one value to
-  // the editor's controls bound to the parameter: value in the parameter's units, or a normalized
-  // position when normalized is true. There is no editor yet, so it does nothing; the editor issue
-  // moves this hook to the editor delegate, whose graphics layer updates its controls.
-  virtual void SendParameterValueToEditor(int paramIdx, double value, bool normalized) {
-    (void)paramIdx;
-    (void)value;
-    (void)normalized;
   }
 
  private:

@@ -17,8 +17,13 @@ IPluginBase::IPluginBase(int nParams, const PluginConfig& config)
       mMakerName(KeptName(config.mMakerName)),
       mVersionNumber(config.mVersionNumber),
       mProductCode(config.mProductCode),
-      mMakerCode(config.mMakerCode) {
+      mMakerCode(config.mMakerCode),
+      mHasEditor(config.mHasEditor),
+      mHostCanResize(config.mHostCanResize) {
   for (int i = 0; i < config.mPresetCount; ++i) mPresetNames.emplace_back("empty");
+  SetEditorSize(config.mEditorWidth, config.mEditorHeight);
+  SetSizeConstraints(config.mMinEditorWidth, config.mMaxEditorWidth, config.mMinEditorHeight,
+                     config.mMaxEditorHeight);
 }
 
 std::string IPluginBase::VersionText() const {

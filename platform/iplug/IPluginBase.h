@@ -1,5 +1,6 @@
 #pragma once
-// The framework's plug-in base: names, version, identifiers and presets.
+// The framework's plug-in base: names, version, identifiers, presets and the editor's
+// configuration.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ class IPluginBase : public igraphics::IGEditorDelegate {
   int32_t ProductCode() const { return mProductCode; }
   int32_t MakerCode() const { return mMakerCode; }
   const std::vector<std::string>& PresetNames() const { return mPresetNames; }
+  // Whether the plug-in has an editor: only then does the framework open it in the host's view.
+  bool HasUI() const { return mHasEditor; }
+  bool GetHostResizeEnabled() const { return mHostCanResize; }
 
   // [host thread] State save: appends the plug-in's state to chunk; the framework's version
   // appends the parameter values only. Returns false when the state could not be written.
@@ -51,6 +55,8 @@ class IPluginBase : public igraphics::IGEditorDelegate {
   int32_t mProductCode;
   int32_t mMakerCode;
   std::vector<std::string> mPresetNames;
+  bool mHasEditor;
+  bool mHostCanResize;
 };
 
 }  // namespace iplug

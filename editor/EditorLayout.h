@@ -1,0 +1,32 @@
+#pragma once
+// The plug-in's share of the editor: the function that makes the graphics object and the one
+// that fills it with the pedal face's controls, and the two function objects through which the
+// framework's editor delegate calls them.
+
+namespace iplug::igraphics {
+class IGraphics;
+class IGEditorDelegate;
+}  // namespace iplug::igraphics
+
+// [editor thread, once per opening, after the window exists] Fills g: the corner handle, the
+// background, hover tracking, multi-touch when the system has it, the value bubble, the font, the
+// six knobs, the footswitch area, the name plate and the model button.
+void LayoutEditor(iplug::igraphics::IGraphics* g);
+
+// The editor delegate's graphics factory: holds the plug-in as its editor delegate; calling it is
+// CreateEditorGraphics.
+struct GraphicsFactoryLambda {
+  iplug::igraphics::IGEditorDelegate* mDelegate;
+
+  // [editor thread, inside the window opening] A new Windows graphics object for the held plug-in:
+  // 600 x 600 units, 60 frames per second, scale 1.0, with the library's module handle.
+  // Ownership passes to the caller; an exception from the constructor passes on (its memory
+  // freed).
+  iplug::igraphics::IGraphics* CreateEditorGraphics() const;
+  iplug::igraphics::IGraphics* operator()() const { return CreateEditorGraphics(); }
+};
+
+// The editor delegate's layout function; holds nothing.
+struct EditorLayoutLambda {
+  void operator()(iplug::igraphics::IGraphics* g) const { LayoutEditor(g); }
+};
