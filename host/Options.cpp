@@ -21,6 +21,24 @@ int ParseBlockSize(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// Parses --scale: a number from kMinEditorScale to kMaxEditorScale.
+double ParseEditorScale(const std::string& text) {
+  double value = 0.0;
+  if (!ParseFiniteNumber(text, value) || value < kMinEditorScale || value > kMaxEditorScale)
+    throw UsageError("--scale '" + text + "': expected a draw scale from 0.5 to 2");
+  return value;
+}
+
+// Parses --screen-scale: a whole number from 1 to kMaxScreenScale.
+int ParseScreenScale(const std::string& text) {
+  double value = 0.0;
+  if (!ParseFiniteNumber(text, value) || value != std::floor(value) || value < 1.0 ||
+      value > kMaxScreenScale)
+    throw UsageError("--screen-scale '" + text + "': expected a whole number from 1 to " +
+                     std::to_string(kMaxScreenScale));
+  return static_cast<int>(value);
+}
+
 // The options each command takes.
 std::vector<std::string> OptionsOf(Command command) {
   switch (command) {
@@ -30,6 +48,8 @@ std::vector<std::string> OptionsOf(Command command) {
       return {"--set", "--state-in", "--plugin"};
     case Command::kDescribe:
       return {"--plugin"};
+    case Command::kEditor:
+      return {"--scale", "--screen-scale", "--set", "--state-in", "--plugin"};
   }
   return {};
 }
@@ -41,6 +61,8 @@ void Store(CommandOptions& options, const std::string& name, const std::string& 
   if (name == "--state-out") options.stateOut = value;
   if (name == "--block") options.blockSize = ParseBlockSize(value);
   if (name == "--plugin") options.plugin = value;
+  if (name == "--scale") options.scale = ParseEditorScale(value);
+  if (name == "--screen-scale") options.screenScale = ParseScreenScale(value);
 }
 
 constexpr const char* kRenderLine =
@@ -49,6 +71,9 @@ constexpr const char* kRenderLine =
 constexpr const char* kDescribeLine = "korvo describe [--plugin PATH]\n";
 constexpr const char* kParamsLine =
     "korvo params [--set NAME=VALUE]... [--state-in FILE] [--plugin PATH]\n";
+constexpr const char* kEditorLine =
+    "korvo editor OUT.png [--scale S] [--screen-scale N] [--set NAME=VALUE]...\n"
+    "                    [--state-in FILE] [--plugin PATH]\n";
 constexpr const char* kIndent = "       ";
 
 constexpr const char* kPluginHelp =
@@ -69,7 +94,8 @@ constexpr const char* kExitHelp =
 }  // namespace
 
 bool ParseCommand(const std::string& name, Command& command) {
-  for (const Command candidate : {Command::kRender, Command::kDescribe, Command::kParams})
+  for (const Command candidate :
+       {Command::kRender, Command::kDescribe, Command::kParams, Command::kEditor})
     if (name == CommandName(candidate)) {
       command = candidate;
       return true;
@@ -85,13 +111,15 @@ const char* CommandName(Command command) {
       return "describe";
     case Command::kParams:
       return "params";
+    case Command::kEditor:
+      return "editor";
   }
   return "?";
 }
 
 std::string ShortUsage() {
   return std::string(kRenderLine) + kIndent + kDescribeLine + kIndent + kParamsLine + kIndent +
-         "korvo COMMAND --help\n";
+         kEditorLine + kIndent + "korvo COMMAND --help\n";
 }
 
 std::string Usage(Command command) {
@@ -109,7 +137,7 @@ std::string Usage(Command command) {
              "                    payload)\n"
              "  --block N         host block size in frames, 1 to 1048576 (default 512)\n" +
              kPluginHelp + "\nOther commands:\n" + kIndent + kDescribeLine + kIndent + kParamsLine +
-             kExitHelp;
+             kIndent + kEditorLine + kExitHelp;
     case Command::kDescribe:
       return std::string("usage: ") + kDescribeLine +
              "\n"
@@ -125,6 +153,18 @@ std::string Usage(Command command) {
              "Prints the host parameters of one instance: identifier, name, range, default and\n"
              "current value, each value normalized and with the plug-in's display text.\n"
              "\n" +
+             kSetHelp + kPluginHelp + kExitHelp;
+    case Command::kEditor:
+      return std::string("usage: ") + kEditorLine +
+             "\n"
+             "Opens the editor of one instance in a view of the host, headless, lets its timers\n"
+             "run and writes what the editor's window shows into OUT.png: 600 by 600 pixels times\n"
+             "the draw scale times the screen scale.\n"
+             "\n"
+             "  --scale S         the editor's draw scale, 0.5 to 2 (default: the one in the\n"
+             "                    --state-in file, else 1)\n"
+             "  --screen-scale N  the screen's scale, 1 to 4: the view is on a screen of 96 times\n"
+             "                    N dots per inch (default 1)\n" +
              kSetHelp + kPluginHelp + kExitHelp;
   }
   return ShortUsage();
@@ -176,14 +216,17 @@ CommandOptions ParseOptions(Command command, const std::vector<std::string>& arg
     }
     Store(options, name, value);
   }
-  const size_t wanted = command == Command::kRender ? 2 : 0;
-  if (positional.size() < wanted) throw UsageError("expected IN and OUT files");
+  const size_t wanted = command == Command::kRender ? 2 : command == Command::kEditor ? 1 : 0;
+  if (positional.size() < wanted)
+    throw UsageError(command == Command::kRender ? "expected IN and OUT files"
+                                                 : "expected the OUT.png file");
   if (positional.size() > wanted)
     throw UsageError("unexpected argument '" + positional[wanted] + "'");
   if (command == Command::kRender) {
     options.input = positional[0];
     options.output = positional[1];
   }
+  if (command == Command::kEditor) options.output = positional[0];
   return options;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The command lines of `korvo render`, `korvo describe` and `korvo params`.
+// The command lines of `korvo render`, `korvo describe`, `korvo params` and `korvo editor`.
 
 #include <string>
 #include <vector>
@@ -9,21 +9,28 @@ namespace korvo_host {
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 1 << 20;
 
-enum class Command { kRender, kDescribe, kParams };
+enum class Command { kRender, kDescribe, kParams, kEditor };
+
+// The editor's draw scales and screen scales that `korvo editor` takes.
+constexpr double kMinEditorScale = 0.5;
+constexpr double kMaxEditorScale = 2.0;
+constexpr int kMaxScreenScale = 4;
 
 struct CommandOptions {
   Command command = Command::kRender;
   std::string input;                  // render: IN
-  std::string output;                 // render: OUT
-  std::vector<std::string> settings;  // render, params: the NAME=VALUE texts of --set, in order
-  std::string stateIn;                // render, params: --state-in FILE, empty when not given
+  std::string output;                 // render: OUT; editor: OUT.png
+  std::vector<std::string> settings;  // render, params, editor: the --set texts, in order
+  std::string stateIn;                // render, params, editor: --state-in FILE, or empty
   std::string stateOut;               // render: --state-out FILE, empty when not given
   int blockSize = kDefaultBlockSize;  // render
+  double scale = 0.0;                 // editor: --scale S, 0 when not given
+  int screenScale = 1;                // editor: --screen-scale N
   std::string plugin;                 // --plugin PATH, empty when not given
   bool help = false;                  // --help given: nothing else is checked
 };
 
-// The command of a name ("render", "describe", "params"); false for any other text.
+// The command of a name ("render", "describe", "params", "editor"); false for any other text.
 bool ParseCommand(const std::string& name, Command& command);
 const char* CommandName(Command command);
 
@@ -33,7 +40,8 @@ std::string ShortUsage();
 std::string Usage(Command command);
 
 // Parses the arguments after the command name: the positional arguments (IN and OUT for render,
-// none for the others) and the command's options anywhere among them, each as "--opt VALUE" or
+// OUT.png for editor, none for the others) and the command's options anywhere among them, each as
+// "--opt VALUE" or
 // "--opt=VALUE"; "--" ends the options. Throws a usage error naming the fault. The --set texts are
 // only split and checked later, against the plug-in's parameters.
 CommandOptions ParseOptions(Command command, const std::vector<std::string>& args);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandError.h"
+#include "EditorCommand.h"
 #include "InfoCommands.h"
 #include "Options.h"
 #include "RenderCommand.h"
@@ -45,6 +46,9 @@ int Run(const std::vector<std::string>& args) {
         break;
       case Command::kParams:
         RunParams(options, stdout);
+        break;
+      case Command::kEditor:
+        RunEditor(options);
         break;
     }
     return 0;

@@ -11,3 +11,5 @@ for model in M-JTAMP F-VIBE F-BLACK CUSTOM; do
   ./build/korvo render examples/guitar.wav "out/guitar-${model}.wav" --set "MODEL=${model}"
   echo "out/guitar-${model}.wav"
 done
+./build/korvo editor out/editor.png
+echo "out/editor.png"

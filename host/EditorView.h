@@ -1,0 +1,129 @@
+#pragma once
+// The host's view of one instance's editor: the editor object made by the effect's create
+// procedure 1 and initialised with the instance, a top-level view window on a screen of a chosen
+// DPI, the view container the editor opens in (it resizes the view when the editor asks, and
+// takes presses on parameter controls when told to), pointer events in window pixels sent to the
+// editor's window, the message pump that runs the editor's timers and applies the values the
+// editor reports, and what the editor's window shows.
+//
+// Threads: one host thread, the editor thread, for everything.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AAX_IACFEffectGUI.h"
+#include "EffectInstance.h"
+#include "HostObject.h"
+#include "PluginHost.h"
+#include "windows.h"
+
+namespace korvo_host {
+
+// Modifier keys held with a pointer event.
+struct PointerKeys {
+  bool shift = false;
+  bool control = false;
+};
+
+// An RGBA picture (straight alpha, rows top to bottom).
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+class ViewContainer final : public HostObject<AAX_IACFViewContainer, IID_IAAXViewContainerV1> {
+ public:
+  ViewContainer(HWND view, int screenScale) : mView(view), mScreenScale(screenScale) {}
+
+  int32_t GetType() override { return AAX_eViewContainer_Type_HWND; }
+  void* GetPtr() override { return mView; }
+  AAX_Result GetModifiers(uint32_t* outModifiers) override;
+  // The view window takes size (points) times the screen scale in pixels.
+  AAX_Result SetViewSize(AAX_Point& size) override;
+  // Taken (AAX_SUCCESS) only while the host takes presses; every press is recorded.
+  AAX_Result HandleParameterMouseDown(AAX_CParamID id, uint32_t modifiers) override;
+  AAX_Result HandleParameterMouseDrag(AAX_CParamID, uint32_t) override {
+    return AAX_ERROR_UNIMPLEMENTED;
+  }
+  AAX_Result HandleParameterMouseUp(AAX_CParamID, uint32_t) override {
+    return AAX_ERROR_UNIMPLEMENTED;
+  }
+
+  void SetTakesPresses(bool takes) { mTakesPresses = takes; }
+  // The identifiers of the presses offered, in order.
+  const std::vector<std::string>& OfferedPresses() const { return mOfferedPresses; }
+  // The last size the editor asked for, in points (0 x 0 before any).
+  AAX_Point LastViewSize() const { return mLastViewSize; }
+
+ private:
+  HWND mView;
+  int mScreenScale;
+  bool mTakesPresses = false;
+  std::vector<std::string> mOfferedPresses;
+  AAX_Point mLastViewSize;
+};
+
+class EditorView {
+ public:
+  // Makes the editor object (create procedure 1) and initialises it with the instance, and the
+  // view window at dpi (96 times the screen scale). Throws a HostError when there is no editor
+  // object or it refuses the instance.
+  EditorView(const PluginHost& host, EffectInstance& instance, int screenScale = 1);
+  // Closes an open editor, uninitialises and releases the editor object, destroys the view.
+  ~EditorView();
+  EditorView(const EditorView&) = delete;
+  EditorView& operator=(const EditorView&) = delete;
+
+  // Hands the editor the view container (SetViewContainer); throws a HostError naming the answer
+  // when it fails. Close hands it none.
+  void Open();
+  void Close();
+  bool IsOpen() const { return mOpen; }
+
+  // The editor's size in points (GetViewSize).
+  AAX_Point ViewSize() const;
+  HWND ViewWindow() const { return mView; }
+  // The editor's window inside the view (its first child), or null.
+  HWND EditorWindow() const;
+  ViewContainer& Container() { return *mContainer; }
+  int ScreenScale() const { return mScreenScale; }
+
+  // Pointer events at window pixels of the editor's window. A click is a press and a release; a
+  // double click is a press, a release, the double-click press and a release; a drag presses at
+  // `from`, moves in `steps` equal moves to `to` and releases there.
+  void Press(int x, int y, PointerKeys keys = {});
+  void Move(int x, int y, bool buttonDown, PointerKeys keys = {});
+  void Release(int x, int y, PointerKeys keys = {});
+  void Click(int x, int y, PointerKeys keys = {});
+  void DoubleClick(int x, int y, PointerKeys keys = {});
+  void Drag(int fromX, int fromY, int toX, int toY, int steps, PointerKeys keys = {});
+  // delta: wheel units, 120 per notch.
+  void Wheel(int x, int y, int delta, PointerKeys keys = {});
+  void Leave();
+
+  // Runs the message loop for a span of the host's clock, applying every value the instance
+  // asked the host to set (as the host's automation does) after each millisecond.
+  void Pump(int milliseconds);
+  // What the editor's window shows now; empty when it shows nothing.
+  Picture Capture() const;
+
+ private:
+  WPARAM KeyState(bool buttonDown, PointerKeys keys) const;
+  void Send(UINT message, WPARAM wParam, LPARAM lParam);
+  void ApplyRequests();
+
+  EffectInstance& mInstance;
+  int mScreenScale;
+  HWND mView = nullptr;
+  std::unique_ptr<ViewContainer> mContainer;
+  AAX_IACFEffectGUI* mGUI = nullptr;
+  bool mOpen = false;
+};
+
+// The picture as the bytes of a PNG file; empty for an empty picture.
+std::vector<uint8_t> EncodePng(const Picture& picture);
+
+}  // namespace korvo_host

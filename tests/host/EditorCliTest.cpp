@@ -1,0 +1,151 @@
+// `korvo editor`, run as a process on the build's plug-in library: the picture of the editor at
+// the defaults and with settings, its size at each draw and screen scale, and the errors.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "editor/ExpectedFace.h"
+
+namespace {
+
+using korvo_test::RunResult;
+
+class EditorCli : public korvo_test::CliTest {
+ protected:
+  struct Png {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+  };
+
+  std::string At(const std::string& name) const { return (mDir / name).string(); }
+
+  Png Read(const std::string& name) {
+    const std::string bytes = korvo_test::ReadBytes(mDir / name);
+    Png png;
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &png.width, &png.height,
+                                          &channels, 4);
+    if (data) {
+      png.rgba.assign(data, data + static_cast<size_t>(png.width) * png.height * 4);
+      stbi_image_free(data);
+    }
+    return png;
+  }
+};
+
+TEST_F(EditorCli, AtTheDefaultsEachControlShowsItsDefault) {
+  const RunResult result = Run({"editor", At("face.png")});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  const Png png = Read("face.png");
+  ASSERT_EQ(png.width, 600);
+  ASSERT_EQ(png.height, 600);
+  EXPECT_TRUE(png.rgba == korvo_test::ExpectedFace({}));
+}
+
+// The picture the README shows is what the editor shows at the defaults.
+TEST_F(EditorCli, TheReadmePictureIsTheEditorAtTheDefaults) {
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* data =
+      stbi_load((std::string(KORVO_SOURCE_DIR) + "/docs/editor.png").c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(data, nullptr);
+  const std::vector<uint8_t> readme(data, data + static_cast<size_t>(w) * h * 4);
+  stbi_image_free(data);
+  EXPECT_TRUE(readme == korvo_test::ExpectedFace({}));
+}
+
+TEST_F(EditorCli, SettingsAndStateChooseTheFrames) {
+  ASSERT_EQ(Run({"editor", At("set.png"), "--set", "MODEL=F-BLACK", "--set", "BYPASS=0", "--set",
+                 "TREBLE=10", "--set", "VOLUME 1=0"})
+                .status,
+            0);
+  korvo_test::FaceSettings settings;
+  settings.model = 2;
+  settings.engaged = false;
+  settings.knobFrames[5] = 60;
+  settings.knobFrames[0] = 0;
+  EXPECT_TRUE(Read("set.png").rgba == korvo_test::ExpectedFace(settings));
+}
+
+TEST_F(EditorCli, ThePictureIs600PixelsTimesBothScales) {
+  struct Case {
+    std::vector<std::string> options;
+    int size;
+  };
+  const Case cases[] = {
+      {{"--scale", "2"}, 1200},
+      {{"--scale=0.5"}, 300},
+      {{"--screen-scale", "2"}, 1200},
+      {{"--scale", "1.5", "--screen-scale", "2"}, 1800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options[0]);
+    std::vector<std::string> args{"editor", At("out.png")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const RunResult result = Run(args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const Png png = Read("out.png");
+    EXPECT_EQ(png.width, c.size);
+    EXPECT_EQ(png.height, c.size);
+  }
+}
+
+TEST_F(EditorCli, TheSavedStateCarriesTheDrawScale) {
+  // Width 600, height 600, scale 2.0, then the eight default values.
+  std::string state(76, '\0');
+  const int32_t side = 600;
+  const float scale = 2.0f;
+  const double values[8] = {2, 4, 6, 6, 4, 5, 0, 1};
+  std::memcpy(&state[0], &side, 4);
+  std::memcpy(&state[4], &side, 4);
+  std::memcpy(&state[8], &scale, 4);
+  std::memcpy(&state[12], values, sizeof values);
+  korvo_test::WriteBytes(mDir / "state.bin", state);
+  ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("state.bin")}).status, 0);
+  EXPECT_EQ(Read("out.png").width, 1200);
+  ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("state.bin"), "--scale", "1"}).status,
+            0);
+  EXPECT_EQ(Read("out.png").width, 600);
+}
+
+TEST_F(EditorCli, ErrorsNameWhatIsAtFaultAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const std::string a = At("a.png");
+  const Case cases[] = {
+      {{"editor"}, 2, "expected the OUT.png file"},
+      {{"editor", a, "b.png"}, 2, "unexpected argument 'b.png'"},
+      {{"editor", a, "--scale", "3"}, 2, "--scale '3'"},
+      {{"editor", a, "--scale", "0"}, 2, "--scale '0'"},
+      {{"editor", a, "--screen-scale", "1.5"}, 2, "--screen-scale '1.5'"},
+      {{"editor", a, "--screen-scale", "5"}, 2, "--screen-scale '5'"},
+      {{"editor", a, "--block", "64"}, 2, "unknown option '--block'"},
+      {{"editor", a, "--set", "LOUDNESS=3"}, 2, "LOUDNESS"},
+      {{"editor", a, "--state-in", "missing.bin"}, 1, "missing.bin"},
+      {{"editor", At("no/such/dir/a.png")}, 1, "no/such/dir/a.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult result = Run(c.args);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(Listing(), std::set<std::string>{});
+  }
+  const RunResult help = Run({"editor", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: korvo editor OUT.png", 0), 0u) << help.out;
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The editor through the host: the editor object of create procedure 1 opens the instance's
+// editor in the host's view, the view follows the editor's size, pointer events in window pixels
+// reach the host's parameters, host changes reach what the window shows, presses are offered to
+// the host first, and closing and releasing leave no window, timer or live object behind.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditorView.h"
+#include "LoadedPlugin.h"
+#include "windows.h"
+
+namespace {
+
+using korvo_host::EditorView;
+using korvo_host::Picture;
+
+class EditorRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mHost = korvo_test::LoadRegisteredPlugin();
+    mInstance = mHost->CreateInstance(1, 48000.0f);
+  }
+  void TearDown() override {
+    mInstance.reset();
+    EXPECT_EQ(mHost->CanUnloadNow(), ACF_OK);
+  }
+
+  std::unique_ptr<korvo_host::PluginHost> mHost;
+  std::unique_ptr<korvo_host::EffectInstance> mInstance;
+};
+
+// Whether two pictures differ inside the rectangle (window pixels) and nowhere outside it.
+bool DiffersOnlyWithin(const Picture& a, const Picture& b, int l, int t, int r, int bottom) {
+  bool inside = false;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
+      const bool differs = std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0;
+      const bool within = x >= l && x < r && y >= t && y < bottom;
+      if (differs && !within) return false;
+      inside = inside || differs;
+    }
+  return inside;
+}
+
+TEST_F(EditorRoad, OpeningAndClosingLeaveNothingBehind) {
+  const int windows = korvo_win::WindowCount();
+  const int timers = korvo_win::TimerCount();
+  {
+    EditorView view(*mHost, *mInstance);
+    EXPECT_EQ(view.ViewSize().horz, 600.0f);
+    EXPECT_EQ(view.ViewSize().vert, 600.0f);
+    for (int opening = 0; opening < 3; ++opening) {
+      SCOPED_TRACE(opening);
+      view.Open();
+      ASSERT_NE(view.EditorWindow(), nullptr);
+      EXPECT_EQ(korvo_win::WindowCount(), windows + 2);  // the view and the editor's window
+      EXPECT_EQ(korvo_win::TimerCount(), timers + 1);
+      view.Pump(20);
+      const Picture picture = view.Capture();
+      EXPECT_EQ(picture.width, 600);
+      EXPECT_EQ(picture.height, 600);
+      view.Close();
+      EXPECT_EQ(view.EditorWindow(), nullptr);
+      EXPECT_EQ(korvo_win::WindowCount(), windows + 1);
+      EXPECT_EQ(korvo_win::TimerCount(), timers);
+    }
+    EXPECT_EQ(view.Container().References(), 0);
+  }
+  EXPECT_EQ(korvo_win::WindowCount(), windows);
+}
+
+TEST_F(EditorRoad, ClicksAndDragsSetTheHostParameters) {
+  EditorView view(*mHost, *mInstance);
+  view.Open();
+  view.Pump(20);
+  view.Click(202, 136);  // the model button
+  EXPECT_EQ(mInstance->ValueText("7"), "1");
+  view.Click(530, 565);  // the name plate
+  EXPECT_EQ(mInstance->ValueText("8"), "0");
+  view.Click(298, 470);  // the footswitch area
+  EXPECT_EQ(mInstance->ValueText("8"), "1");
+  view.Drag(490, 105, 490, 105 - 212, 4);  // MASTER, from 6 up half the range
+  EXPECT_EQ(mInstance->ValueText("3"), "10.0");
+  view.Wheel(300, 251, -120);  // MID, one notch down
+  EXPECT_DOUBLE_EQ(mInstance->NormalizedValue("5"), 0.39);
+}
+
+TEST_F(EditorRoad, HostChangesReachTheWindowThroughTheTimers) {
+  EditorView view(*mHost, *mInstance);
+  view.Open();
+  view.Pump(20);
+  const Picture before = view.Capture();
+  ASSERT_EQ(mInstance->Automate("7", 1.0), AAX_SUCCESS);  // CUSTOM
+  view.Pump(40);
+  EXPECT_TRUE(DiffersOnlyWithin(before, view.Capture(), 161, 79, 243, 194));
+  ASSERT_EQ(mInstance->Automate("8", 0.0), AAX_SUCCESS);  // the name plate goes dark
+  const Picture custom = view.Capture();
+  view.Pump(40);
+  EXPECT_TRUE(DiffersOnlyWithin(custom, view.Capture(), 500, 556, 560, 574));
+}
+
+TEST_F(EditorRoad, APressTheHostTakesGoesNoFurther) {
+  EditorView view(*mHost, *mInstance);
+  view.Open();
+  view.Container().SetTakesPresses(true);
+  view.Click(202, 136);
+  EXPECT_EQ(mInstance->ValueText("7"), "0");
+  view.Container().SetTakesPresses(false);
+  view.Click(202, 136);
+  EXPECT_EQ(mInstance->ValueText("7"), "1");
+  EXPECT_EQ(view.Container().OfferedPresses(), (std::vector<std::string>{"7", "7"}));
+  view.Click(10, 10);  // the background is bound to nothing: not offered
+  EXPECT_EQ(view.Container().OfferedPresses().size(), 2u);
+}
+
+TEST_F(EditorRoad, TheViewFollowsTheCornerHandleAndTheScaleSurvivesAReopen) {
+  EditorView view(*mHost, *mInstance, 2);  // a screen of 192 dots per inch
+  view.Open();
+  view.Pump(20);
+  EXPECT_EQ(view.Capture().width, 1200);
+  view.Drag(1180, 1180, 2360, 2360, 2);
+  EXPECT_EQ(view.Container().LastViewSize().horz, 1200.0f);
+  EXPECT_EQ(view.ViewSize().horz, 1200.0f);
+  RECT client{};
+  GetClientRect(view.ViewWindow(), &client);
+  EXPECT_EQ(client.right, 2400);
+  view.Close();
+
+  // The saved state carries the remembered scale; the reopened editor starts at it.
+  const std::vector<uint8_t> state = mInstance->SaveState();
+  float scale = 0.0f;
+  std::memcpy(&scale, state.data() + 8, 4);
+  EXPECT_EQ(scale, 2.0f);
+  view.Open();
+  view.Pump(20);
+  EXPECT_EQ(view.Capture().width, 2400);
+}
+
+}  // namespace
