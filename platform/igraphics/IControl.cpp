@@ -83,7 +83,7 @@ void ShowValueBubbleAbove(IControl* caller) {
   if (label && *label) text += std::string(" ") + label;
   const IRECT& bounds = caller->GetRECT();
   g->ShowBubble(caller, (bounds.L + bounds.R) * 0.5f, bounds.T, text, EDirection::Vertical,
-                IRECT(0.0f, 0.0f, 50.0f, 20.0f));
+                IRECT(0.0f, 0.0f, 50.0f, 20.0f), g->CapturingTouch(caller));
 }
 
 }  // namespace iplug::igraphics

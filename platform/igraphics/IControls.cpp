@@ -49,15 +49,15 @@ void IBKnobControl::Draw(IGraphics& g) {
   DrawBitmapFrame(g, mRECT, GetValue());
 }
 
-void IBKnobControl::OnMouseDown(float, float, const IMouseMod&) {
+void IBKnobControl::OnMouseDown(float, float, const IMouseMod& mod) {
   mDragging = true;
-  if (IGraphics* g = GetUI()) g->HideMouseCursor(true);
+  if (IGraphics* g = GetUI(); g && mod.touchID == 0) g->HideMouseCursor(true);
 }
 
-void IBKnobControl::OnMouseUp(float, float, const IMouseMod&) {
+void IBKnobControl::OnMouseUp(float, float, const IMouseMod& mod) {
   if (!mDragging) return;
   mDragging = false;
-  if (IGraphics* g = GetUI()) g->HideMouseCursor(false);
+  if (IGraphics* g = GetUI(); g && mod.touchID == 0) g->HideMouseCursor(false);
   SetDirty(false);
 }
 

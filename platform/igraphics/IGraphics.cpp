@@ -175,7 +175,14 @@ void IGraphics::ShowBubble(IControl* caller, float x, float y, const std::string
 }
 
 IControl* IGraphics::GetCapturedControl(int touchID) const {
-  return touchID == 0 ? mMouseCapture : nullptr;
+  const auto found = mCaptures.find(touchID);
+  return found == mCaptures.end() ? nullptr : found->second;
+}
+
+int IGraphics::CapturingTouch(const IControl* control) const {
+  for (const auto& [touchID, captured] : mCaptures)
+    if (captured == control) return touchID;
+  return 0;
 }
 
 void IGraphics::SetAllControlsDirty() {
@@ -229,18 +236,19 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
   if (!control) return;
   const int paramIdx = control->GetParamIdx();
   if (paramIdx > kNoParameter && mHostPressHandler && mHostPressHandler(paramIdx, mod)) return;
-  mMouseCapture = control;
+  mCaptures[mod.touchID] = control;
   control->OnMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
-  IControl* control = mMouseCapture;
-  mMouseCapture = nullptr;
+  IControl* control = GetCapturedControl(mod.touchID);
+  mCaptures.erase(mod.touchID);
   if (control) control->OnMouseUp(x, y, mod);
 }
 
 void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
-  if (mMouseCapture && (dX != 0.0f || dY != 0.0f)) mMouseCapture->OnMouseDrag(x, y, dX, dY, mod);
+  IControl* control = GetCapturedControl(mod.touchID);
+  if (control && (dX != 0.0f || dY != 0.0f)) control->OnMouseDrag(x, y, dX, dY, mod);
 }
 
 void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
@@ -250,7 +258,7 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
     OnMouseDown(x, y, mod);
     return;
   }
-  mMouseCapture = control;
+  mCaptures[mod.touchID] = control;
   control->OnMouseDblClick(x, y, mod);
 }
 

@@ -9,6 +9,7 @@
 // FetchBitmap and RegisterFont, which lock what they share and may run anywhere.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,8 +145,10 @@ class IGraphics {
   // would cross the top of the editor; at least minimumContentBounds' size plus the padding.
   void ShowBubble(IControl* caller, float x, float y, const std::string& str, EDirection dir,
                   const IRECT& minimumContentBounds, int touchID = 0);
-  // The control the pointer (touch) holds, or null.
+  // The control the pointer (touchID 0) or a touch holds, or null.
   IControl* GetCapturedControl(int touchID = 0) const;
+  // The touch that holds control (0: the pointer, or nobody).
+  int CapturingTouch(const IControl* control) const;
 
   // --- Drawing ---
   void SetAllControlsDirty();
@@ -160,7 +163,8 @@ class IGraphics {
   // How many drawing passes ran (a diagnostic).
   int DrawPassCount() const { return mDrawPasses; }
 
-  // --- Pointer entries, in units ---
+  // --- Pointer entries, in units. mod.touchID tells the pointer (0) and each touch apart: every
+  // one of them holds the control it pressed until its own release. ---
   void OnMouseDown(float x, float y, const IMouseMod& mod);
   void OnMouseUp(float x, float y, const IMouseMod& mod);
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod);
@@ -199,7 +203,7 @@ class IGraphics {
   std::unique_ptr<ICornerResizerControl> mCornerResizer;
   std::vector<std::unique_ptr<IBubbleControl>> mBubbles;
   ImageCache mImageCache;
-  IControl* mMouseCapture = nullptr;
+  std::map<int, IControl*> mCaptures;  // by touch ID, the pointer's under 0
   IControl* mMouseOver = nullptr;
   HostPressHandler mHostPressHandler;
   uint64_t mNowMs = 0;

@@ -194,9 +194,40 @@ LRESULT IGraphicsWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
       OnMouseOut();
       return 0;
+    case WM_TOUCH:
+      HandleTouch(LOWORD(wParam), reinterpret_cast<HTOUCHINPUT>(lParam));
+      return 0;
     default:
       return DefWindowProcA(mWnd, msg, wParam, lParam);
   }
+}
+
+void IGraphicsWin::HandleTouch(UINT count, HTOUCHINPUT input) {
+  std::vector<TOUCHINPUT> points(count);
+  if (count > 0 && GetTouchInputInfo(input, count, points.data(), sizeof(TOUCHINPUT))) {
+    for (const TOUCHINPUT& point : points) {
+      const float x = static_cast<float>(point.x) / 100.0f / PixelScale();
+      const float y = static_cast<float>(point.y) / 100.0f / PixelScale();
+      IMouseMod mod;
+      mod.L = true;
+      mod.touchID = static_cast<int>(point.dwID) + 1;  // 0 is the mouse's
+      if (point.dwFlags & TOUCHEVENTF_DOWN) {
+        mTouchLast[mod.touchID] = {x, y};
+        OnMouseDown(x, y, mod);
+      } else if (point.dwFlags & TOUCHEVENTF_MOVE) {
+        const auto last = mTouchLast.find(mod.touchID);
+        if (last == mTouchLast.end()) continue;
+        const float dX = x - last->second.first;
+        const float dY = y - last->second.second;
+        last->second = {x, y};
+        OnMouseDrag(x, y, dX, dY, mod);
+      } else if (point.dwFlags & TOUCHEVENTF_UP) {
+        mTouchLast.erase(mod.touchID);
+        OnMouseUp(x, y, mod);
+      }
+    }
+  }
+  CloseTouchInputHandle(input);
 }
 
 void IGraphicsWin::DrawBitmap(const BitmapHandle& bitmap, const IRECT& dest, int frame,

@@ -9,6 +9,8 @@
 // Threads: the editor thread (the one that opens the window and pumps its messages).
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "Canvas.h"
 #include "IGraphics.h"
@@ -68,6 +70,8 @@ class IGraphicsWin final : public IGraphics {
   static void CALLBACK TimerProc(HWND hWnd, UINT msg, UINT_PTR id, DWORD time);
   static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // WM_TOUCH: each touch point acts as a pointer of its own (touch ID: its identifier + 1).
+  void HandleTouch(UINT count, HTOUCHINPUT input);
   // Pixels to units.
   float ToUnits(int pixels) const;
   float PixelScale() const { return GetDrawScale() * GetScreenScale(); }
@@ -81,6 +85,7 @@ class IGraphicsWin final : public IGraphics {
   bool mClassRegistered = false;
   float mLastX = 0.0f;
   float mLastY = 0.0f;
+  std::map<int, std::pair<float, float>> mTouchLast;  // by touch ID, in units
 };
 
 }  // namespace iplug::igraphics

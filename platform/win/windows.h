@@ -403,12 +403,44 @@ UINT GetDpiForWindow(HWND window);
 // marks a window of the calling thread as taking WM_TOUCH, with the flags (TWF_ values), and
 // UnregisterTouchWindow clears it: TRUE for a live window of the calling thread, FALSE otherwise.
 // IsTouchWindow answers whether it is registered, and its flags in *flags when it is and flags is
-// not null. Nothing here sends WM_TOUCH.
+// not null. Touches reach a registered window as WM_TOUCH (wParam: the number of touch points in
+// its low word; lParam: an HTOUCHINPUT), whose points GetTouchInputInfo reads until
+// CloseTouchInputHandle closes the handle; here only a host sends them (korvo_win::SendTouchInput).
 inline constexpr ULONG TWF_FINETOUCH = 0x00000001;
 inline constexpr ULONG TWF_WANTPALM = 0x00000002;
 BOOL RegisterTouchWindow(HWND window, ULONG flags);
 BOOL UnregisterTouchWindow(HWND window);
 BOOL IsTouchWindow(HWND window, PULONG flags);
+
+struct HTOUCHINPUT__;
+using HTOUCHINPUT = HTOUCHINPUT__*;
+inline constexpr DWORD TOUCHEVENTF_MOVE = 0x0001;
+inline constexpr DWORD TOUCHEVENTF_DOWN = 0x0002;
+inline constexpr DWORD TOUCHEVENTF_UP = 0x0004;
+inline constexpr DWORD TOUCHEVENTF_PRIMARY = 0x0010;
+
+// One touch point: x and y in hundredths of a pixel, the touch's identifier (the same from its
+// DOWN to its UP), what happened (TOUCHEVENTF_ values) and when (ms).
+struct TOUCHINPUT {
+  LONG x;
+  LONG y;
+  void* hSource;
+  DWORD dwID;
+  DWORD dwFlags;
+  DWORD dwMask;
+  DWORD dwTime;
+  uintptr_t dwExtraInfo;
+  DWORD cxContact;
+  DWORD cyContact;
+};
+// Pixels of a TOUCHINPUT coordinate.
+#define TOUCH_COORD_TO_PIXEL(l) ((l) / 100)
+
+// [the thread the WM_TOUCH came to] Copies the first `count` points of an open handle (count at
+// most its number of points, size sizeof(TOUCHINPUT)); FALSE, nothing copied, otherwise.
+BOOL GetTouchInputInfo(HTOUCHINPUT input, UINT count, TOUCHINPUT* points, int size);
+// Closes the handle; FALSE for one that is not open.
+BOOL CloseTouchInputHandle(HTOUCHINPUT input);
 
 namespace korvo_win {
 
@@ -420,5 +452,10 @@ BOOL SetWindowDpi(HWND window, UINT dpi);
 int CursorDisplayCount();
 // [any thread] Number of windows that exist, of every thread (a diagnostic for hosts and tests).
 int WindowCount();
+// [the window's thread] Stand-in only, the digitizer's part: sends WM_TOUCH with `count` points
+// (1 to 256) to a window registered for touch, through a handle that is closed after the window
+// procedure returns if the procedure did not close it. FALSE, nothing sent, for a window that is
+// not registered or a count out of range.
+BOOL SendTouchInput(HWND window, const TOUCHINPUT* points, UINT count);
 
 }  // namespace korvo_win

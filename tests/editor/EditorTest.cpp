@@ -421,7 +421,16 @@ TEST_F(Editor, AtScreenScaleTwoTheWindowHasTwiceThePixelsFromTheSameImages) {
   EXPECT_EQ(Open().GetScreenScale(), 1.0f);
 }
 
-TEST_F(Editor, WithAMultiInputDigitizerTheWindowTakesTouch) {
+TOUCHINPUT Touch(DWORD id, DWORD flags, int x, int y) {
+  TOUCHINPUT point{};
+  point.x = x * 100;
+  point.y = y * 100;
+  point.dwID = id;
+  point.dwFlags = flags;
+  return point;
+}
+
+TEST_F(Editor, WithAMultiInputDigitizerEachTouchIsAPointerWithItsOwnBubble) {
   korvo_win::SetDigitizerCapabilities(NID_MULTI_INPUT | NID_READY);
   IGraphicsWin& g = Open();
   korvo_win::SetDigitizerCapabilities(0);
@@ -429,6 +438,38 @@ TEST_F(Editor, WithAMultiInputDigitizerTheWindowTakesTouch) {
   EXPECT_TRUE(g.TouchRegistered());
   ULONG flags = 0;
   EXPECT_TRUE(IsTouchWindow(EditorWindow(), &flags));
+
+  // Two fingers on VOLUME 2 and MASTER at once, both moving up a quarter of the range.
+  const TOUCHINPUT down[] = {Touch(7, TOUCHEVENTF_DOWN, 300, 105),
+                             Touch(9, TOUCHEVENTF_DOWN, 490, 105)};
+  ASSERT_TRUE(korvo_win::SendTouchInput(EditorWindow(), down, 2));
+  const TOUCHINPUT move[] = {Touch(7, TOUCHEVENTF_MOVE, 300, 105 - 106),
+                             Touch(9, TOUCHEVENTF_MOVE, 490, 105 - 106)};
+  const double volume2 = g.GetControl(2)->GetValue();
+  ASSERT_TRUE(korvo_win::SendTouchInput(EditorWindow(), move, 2));
+  EXPECT_EQ(g.GetControl(2)->GetValue(), volume2 + 0.25);
+  EXPECT_EQ(g.GetControl(3)->GetValue(), 0.6 + 0.25);
+  EXPECT_EQ(korvo_win::CursorDisplayCount(), 0);  // touches hide no pointer
+  ASSERT_EQ(g.NBubbles(), 2);
+  EXPECT_EQ(g.GetBubble(0)->GetString(), mPlug->ParamAt(kVolume2)->DisplayText());
+  EXPECT_EQ(g.GetBubble(1)->GetString(), mPlug->ParamAt(kMaster)->DisplayText());
+  EXPECT_EQ(g.GetBubble(0)->GetRECT().MW(), 300.0f);
+  EXPECT_EQ(g.GetBubble(1)->GetRECT().MW(), 490.0f);
+
+  const TOUCHINPUT up[] = {Touch(7, TOUCHEVENTF_UP, 300, 0), Touch(9, TOUCHEVENTF_UP, 490, 0)};
+  ASSERT_TRUE(korvo_win::SendTouchInput(EditorWindow(), up, 2));
+  EXPECT_EQ(g.GetCapturedControl(8), nullptr);
+  EXPECT_EQ(g.GetCapturedControl(10), nullptr);
+  Pump(1500);
+  EXPECT_FALSE(g.GetBubble(0)->IsVisible());
+  EXPECT_FALSE(g.GetBubble(1)->IsVisible());
+}
+
+TEST_F(Editor, WithoutADigitizerTheWindowTakesNoTouch) {
+  Open();
+  const TOUCHINPUT down = Touch(1, TOUCHEVENTF_DOWN, 202, 136);
+  EXPECT_FALSE(korvo_win::SendTouchInput(EditorWindow(), &down, 1));
+  EXPECT_EQ(Value(kModel), 0.0);
 }
 
 // The window shows every control at the frame of its value: the picture equals the background

@@ -428,6 +428,53 @@ TEST_F(Windows, TheDigitizerIsWhatTheHostSaysAndTouchRegistrationIsPerWindow) {
   EXPECT_FALSE(UnregisterTouchWindow(window));
 }
 
+// What a touch window read of its last WM_TOUCH.
+std::vector<TOUCHINPUT> gTouches;
+HTOUCHINPUT gTouchHandle = nullptr;
+
+LRESULT CALLBACK ReadingTouches(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_TOUCH) {
+    gTouchHandle = reinterpret_cast<HTOUCHINPUT>(lParam);
+    gTouches.assign(LOWORD(wParam), TOUCHINPUT{});
+    if (!GetTouchInputInfo(gTouchHandle, LOWORD(wParam), gTouches.data(), sizeof(TOUCHINPUT)))
+      gTouches.clear();
+    // Reading fewer points works; more than were sent, or the wrong record size, does not.
+    TOUCHINPUT spare[2]{};
+    EXPECT_TRUE(GetTouchInputInfo(gTouchHandle, 1, spare, sizeof(TOUCHINPUT)));
+    EXPECT_FALSE(GetTouchInputInfo(gTouchHandle, LOWORD(wParam) + 1, spare, sizeof(TOUCHINPUT)));
+    EXPECT_FALSE(GetTouchInputInfo(gTouchHandle, 1, spare, 8));
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(Windows, TouchesReachOnlyTouchWindowsThroughAHandleThatIsClosedAfterwards) {
+  const WNDCLASSA c = ClassOf("TouchReader", &ReadingTouches);
+  ASSERT_NE(RegisterClassA(&c), 0);
+  const HWND window = CreateWindowExA(0, "TouchReader", "", WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                      nullptr, ThisModule(), nullptr);
+  TOUCHINPUT points[2]{};
+  points[0].x = 1250;
+  points[0].dwID = 3;
+  points[0].dwFlags = TOUCHEVENTF_DOWN | TOUCHEVENTF_PRIMARY;
+  points[1].y = 4000;
+  points[1].dwID = 4;
+  points[1].dwFlags = TOUCHEVENTF_MOVE;
+  EXPECT_FALSE(korvo_win::SendTouchInput(window, points, 2));  // not registered
+  EXPECT_TRUE(gTouches.empty());
+  ASSERT_TRUE(RegisterTouchWindow(window, 0));
+  EXPECT_FALSE(korvo_win::SendTouchInput(window, points, 0));
+  ASSERT_TRUE(korvo_win::SendTouchInput(window, points, 2));
+  ASSERT_EQ(gTouches.size(), 2u);
+  EXPECT_EQ(TOUCH_COORD_TO_PIXEL(gTouches[0].x), 12);
+  EXPECT_EQ(gTouches[0].dwID, 3u);
+  EXPECT_EQ(gTouches[1].dwFlags, TOUCHEVENTF_MOVE);
+  EXPECT_EQ(TOUCH_COORD_TO_PIXEL(gTouches[1].y), 40);
+  EXPECT_FALSE(CloseTouchInputHandle(gTouchHandle));  // closed after the message
+  EXPECT_FALSE(GetTouchInputInfo(gTouchHandle, 1, points, sizeof(TOUCHINPUT)));
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_TRUE(UnregisterClassA("TouchReader", ThisModule()));
+}
+
 TEST_F(Windows, AClassIsRegisteredOncePerInstanceAndNameAndOutlivesNoWindow) {
   // The name is compared without regard to case.
   const WNDCLASSA sameName = ClassOf("KORVOWINDOWTEST", &Recording);
