@@ -113,6 +113,7 @@ void EditorView::Close() {
   if (!mOpen) return;
   mGUI->SetViewContainer(nullptr);
   mOpen = false;
+  ApplyRequests();  // what the closing sent (the end of a gesture still held)
 }
 
 AAX_Point EditorView::ViewSize() const {
@@ -191,6 +192,8 @@ void EditorView::ApplyRequests() {
   for (const ParameterRequest& request : controller->TakeRequests())
     if (request.kind == ParameterRequest::kSetValue)
       mInstance.Automate(request.id, request.normalizedValue);
+    else
+      mGestures.push_back(request);
 }
 
 Picture EditorView::Capture() const {

@@ -107,6 +107,9 @@ class EditorView {
   // Runs the message loop for a span of the host's clock, applying every value the instance
   // asked the host to set (as the host's automation does) after each millisecond.
   void Pump(int milliseconds);
+  // The gesture begins and ends the instance sent the host, in order (pumping and pointer events
+  // collect them).
+  const std::vector<ParameterRequest>& Gestures() const { return mGestures; }
   // What the editor's window shows now; empty when it shows nothing.
   Picture Capture() const;
 
@@ -121,6 +124,7 @@ class EditorView {
   std::unique_ptr<ViewContainer> mContainer;
   AAX_IACFEffectGUI* mGUI = nullptr;
   bool mOpen = false;
+  std::vector<ParameterRequest> mGestures;
 };
 
 // The picture as the bytes of a PNG file; empty for an empty picture.

@@ -179,6 +179,10 @@ IControl* IGraphics::GetCapturedControl(int touchID) const {
   return found == mCaptures.end() ? nullptr : found->second;
 }
 
+void IGraphics::ReleaseAllCaptures() {
+  while (!mCaptures.empty()) EndCapture(mCaptures.begin()->first);
+}
+
 int IGraphics::CapturingTouch(const IControl* control) const {
   for (const auto& [touchID, captured] : mCaptures)
     if (captured == control) return touchID;
@@ -236,14 +240,30 @@ void IGraphics::OnMouseDown(float x, float y, const IMouseMod& mod) {
   if (!control) return;
   const int paramIdx = control->GetParamIdx();
   if (paramIdx > kNoParameter && mHostPressHandler && mHostPressHandler(paramIdx, mod)) return;
-  mCaptures[mod.touchID] = control;
+  BeginCapture(mod.touchID, control);
   control->OnMouseDown(x, y, mod);
 }
 
 void IGraphics::OnMouseUp(float x, float y, const IMouseMod& mod) {
   IControl* control = GetCapturedControl(mod.touchID);
-  mCaptures.erase(mod.touchID);
-  if (control) control->OnMouseUp(x, y, mod);
+  if (!control) return;
+  control->OnMouseUp(x, y, mod);
+  EndCapture(mod.touchID);
+}
+
+void IGraphics::BeginCapture(int touchID, IControl* control) {
+  EndCapture(touchID);
+  mCaptures[touchID] = control;
+  if (control->GetParamIdx() > kNoParameter)
+    mDelegate.BeginInformHostOfParamChangeFromUI(control->GetParamIdx());
+}
+
+void IGraphics::EndCapture(int touchID) {
+  const auto found = mCaptures.find(touchID);
+  if (found == mCaptures.end()) return;
+  const int paramIdx = found->second->GetParamIdx();
+  mCaptures.erase(found);
+  if (paramIdx > kNoParameter) mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void IGraphics::OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) {
@@ -258,12 +278,18 @@ void IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod) {
     OnMouseDown(x, y, mod);
     return;
   }
-  mCaptures[mod.touchID] = control;
+  BeginCapture(mod.touchID, control);
   control->OnMouseDblClick(x, y, mod);
 }
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float d) {
-  if (IControl* control = GetMouseControl(x, y)) control->OnMouseWheel(x, y, mod, d);
+  IControl* control = GetMouseControl(x, y);
+  if (!control) return;
+  // One notch or several: one gesture.
+  const int paramIdx = control->GetParamIdx();
+  if (paramIdx > kNoParameter) mDelegate.BeginInformHostOfParamChangeFromUI(paramIdx);
+  control->OnMouseWheel(x, y, mod, d);
+  if (paramIdx > kNoParameter) mDelegate.EndInformHostOfParamChangeFromUI(paramIdx);
 }
 
 void IGraphics::OnMouseOver(float x, float y, const IMouseMod& mod) {

@@ -145,6 +145,8 @@ class IGraphics {
   // would cross the top of the editor; at least minimumContentBounds' size plus the padding.
   void ShowBubble(IControl* caller, float x, float y, const std::string& str, EDirection dir,
                   const IRECT& minimumContentBounds, int touchID = 0);
+  // Lets go of every control held, ending their gestures (the window is closing).
+  void ReleaseAllCaptures();
   // The control the pointer (touchID 0) or a touch holds, or null.
   IControl* GetCapturedControl(int touchID = 0) const;
   // The touch that holds control (0: the pointer, or nobody).
@@ -174,8 +176,10 @@ class IGraphics {
   // enters it and the one it left.
   void OnMouseOver(float x, float y, const IMouseMod& mod);
   void OnMouseOut();
-  // The host is offered every press on a bound control first (the parameter's index); a press it
-  // takes goes no further. Without a handler no host takes presses.
+  // A press on a bound control begins a gesture on its parameter and the release ends it; each
+  // wheel event is a gesture of its own. The host is offered every press on a bound control first
+  // (the parameter's index); a press it takes goes no further. Without a handler no host takes
+  // presses.
   using HostPressHandler = std::function<bool(int paramIdx, const IMouseMod& mod)>;
   void SetHostPressHandler(HostPressHandler handler) { mHostPressHandler = std::move(handler); }
   // The control under the pointer: the corner handle first, then the list from last to first
@@ -185,6 +189,12 @@ class IGraphics {
  protected:
   // [platform] Runs the delegate's layout once the window exists.
   void RunLayout();
+
+ private:
+  // The pointer or touch holds control from its press to its release; for a bound control that
+  // is a gesture on its parameter, which the delegate begins and ends.
+  void BeginCapture(int touchID, IControl* control);
+  void EndCapture(int touchID);
 
  private:
   IGEditorDelegate& mDelegate;

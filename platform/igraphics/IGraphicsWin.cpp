@@ -77,6 +77,7 @@ void* IGraphicsWin::OpenPlatformWindow(void* parent) {
 }
 
 void IGraphicsWin::CloseWindow() {
+  ReleaseAllCaptures();
   if (mCursorHidden) HideMouseCursor(false);
   if (mWnd) {
     KillTimer(mWnd, kDisplayTimerId);

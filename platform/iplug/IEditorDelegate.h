@@ -34,6 +34,11 @@ class IEditorDelegate {
     (void)paramIdx;
     (void)normalizedValue;
   }
+  // [editor thread] A gesture on a parameter's control begins (the pointer holds it) and ends;
+  // between the two the values the control sends belong to one gesture. The API wrapper tells
+  // the host; nobody to tell here.
+  virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+  virtual void EndInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
   // [editor thread, or a host thread after a state restore] Hands one value to the editor's
   // controls bound to the parameter: a value in the parameter's units, or a normalized position
   // when normalized is true. Without an editor layer nothing shows it.

@@ -148,6 +148,18 @@ const char* IPlugAAX::HostParamID(int paramIdx) const {
   return mParamIDs[static_cast<size_t>(paramIdx)].c_str();
 }
 
+void IPlugAAX::BeginInformHostOfParamChangeFromUI(int paramIdx) {
+  const char* id = HostParamID(paramIdx);
+  if (AAX_CParameter* parameter = id ? mParameterManager.GetParameterByID(id) : nullptr)
+    parameter->Touch();
+}
+
+void IPlugAAX::EndInformHostOfParamChangeFromUI(int paramIdx) {
+  const char* id = HostParamID(paramIdx);
+  if (AAX_CParameter* parameter = id ? mParameterManager.GetParameterByID(id) : nullptr)
+    parameter->Release();
+}
+
 void IPlugAAX::EditorResizeFromUI(int viewWidth, int viewHeight) {
   if (mEditorGUI) mEditorGUI->ResizeView(viewWidth, viewHeight);
 }

@@ -141,6 +141,10 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   const char* HostParamID(int paramIdx) const;
   // [editor thread] The editor object that shows this instance's editor, or null.
   void SetEditorGUI(AAX_CEffectGUI_IPLUG* gui) { mEditorGUI = gui; }
+  // [editor thread] A gesture on a parameter's control: the host parameter is touched, and
+  // released at the end (the host learns that the values between belong to one gesture).
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
   // [editor thread] The editor resized itself: the editor object tells the host's view.
   void EditorResizeFromUI(int viewWidth, int viewHeight) override;
 

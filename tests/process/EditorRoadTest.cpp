@@ -105,6 +105,26 @@ TEST_F(EditorRoad, HostChangesReachTheWindowThroughTheTimers) {
   EXPECT_TRUE(DiffersOnlyWithin(custom, view.Capture(), 500, 556, 560, 574));
 }
 
+// Text of the gestures: "+3" a touch of parameter 3, "-3" its release.
+std::string GestureText(const std::vector<korvo_host::ParameterRequest>& gestures) {
+  std::string text;
+  for (const auto& g : gestures)
+    text += (g.kind == korvo_host::ParameterRequest::kTouch ? " +" : " -") + g.id;
+  return text;
+}
+
+TEST_F(EditorRoad, EachPressOrWheelEventIsOneGestureOnItsParameter) {
+  EditorView view(*mHost, *mInstance);
+  view.Open();
+  view.Drag(490, 105, 490, 50, 3);  // MASTER
+  view.Wheel(300, 251, 240);        // MID
+  view.DoubleClick(202, 136);       // the model button: two presses
+  view.Click(10, 10);               // the background: bound to nothing
+  view.Press(530, 565);             // the name plate, still held when the editor closes
+  view.Close();
+  EXPECT_EQ(GestureText(view.Gestures()), " +3 -3 +5 -5 +7 -7 +7 -7 +8 -8");
+}
+
 TEST_F(EditorRoad, APressTheHostTakesGoesNoFurther) {
   EditorView view(*mHost, *mInstance);
   view.Open();
