@@ -166,6 +166,25 @@ TEST_F(Editor, TheDrawScaleRememberedAtClosingIsAppliedBeforeTheLayout) {
   EXPECT_EQ(client.bottom, 1200);
 }
 
+TEST_F(Editor, TheSavedStateCarriesTheOpenEditorsSizeAndScale) {
+  const auto editorFields = [&] {
+    iplug::ChunkBuffer chunk;
+    EXPECT_TRUE(mPlug->WriteStateChunk(chunk));
+    return std::vector<uint8_t>(chunk.Data(), chunk.Data() + 12);
+  };
+  EXPECT_EQ(editorFields(), std::vector<uint8_t>(12, 0));  // never opened
+  Open();
+  EXPECT_EQ(editorFields(),
+            (std::vector<uint8_t>{0x58, 0x02, 0, 0, 0x58, 0x02, 0, 0, 0x00, 0x00, 0x80, 0x3F}));
+  Press(590, 590);
+  Move(885, 885);  // 1.5 times as far from the corner
+  Release(885, 885);
+  EXPECT_EQ(editorFields(),
+            (std::vector<uint8_t>{0x58, 0x02, 0, 0, 0x58, 0x02, 0, 0, 0x00, 0x00, 0xC0, 0x3F}));
+  Close();
+  EXPECT_EQ(editorFields()[10], 0xC0);  // remembered
+}
+
 TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSize) {
   struct Case {
     int32_t width, height;
@@ -236,6 +255,12 @@ TEST_F(Editor, TheCornerHandleScalesBetweenHalfAndTwiceAndADoubleClickResets) {
   Release(100, 100);
   DoubleClick(295, 295);
   EXPECT_EQ(g.GetDrawScale(), 1.0f);
+  // A second handle is not taken: the first stays, with its mode.
+  const ICornerResizerControl* first = g.GetCornerResizer();
+  g.AddCornerResizer(EUIResizerMode::Size, true, COLOR_WHITE, COLOR_WHITE, COLOR_WHITE, 40.0f);
+  EXPECT_EQ(g.GetCornerResizer(), first);
+  EXPECT_EQ(g.GetResizerMode(), EUIResizerMode::Scale);
+  EXPECT_FALSE(g.GetLayoutOnResize());
   // The control rectangles never move: the layout does not run again.
   EXPECT_EQ(g.GetControl(9)->GetRECT(), IRECT(161, 79, 243, 194));
   EXPECT_EQ(g.NControls(), 10);

@@ -12,6 +12,7 @@
 
 #include "EditorView.h"
 #include "LoadedPlugin.h"
+#include "StateFile.h"
 #include "windows.h"
 
 namespace {
@@ -123,6 +124,18 @@ TEST_F(EditorRoad, EachPressOrWheelEventIsOneGestureOnItsParameter) {
   view.Press(530, 565);             // the name plate, still held when the editor closes
   view.Close();
   EXPECT_EQ(GestureText(view.Gestures()), " +3 -3 +5 -5 +7 -7 +7 -7 +8 -8");
+}
+
+TEST_F(EditorRoad, ARestoreWhileOpenReachesTheWindow) {
+  EditorView view(*mHost, *mInstance);
+  view.Open();
+  view.Pump(20);
+  const Picture before = view.Capture();
+  std::vector<uint8_t> state = mInstance->SaveState();
+  korvo_host::SetPayloadValue(state, 6, 2.0);  // MODEL: F-BLACK
+  ASSERT_EQ(mInstance->LoadState(state), AAX_SUCCESS);
+  view.Pump(15);  // one display tick
+  EXPECT_TRUE(DiffersOnlyWithin(before, view.Capture(), 161, 79, 243, 194));
 }
 
 TEST_F(EditorRoad, APressTheHostTakesGoesNoFurther) {
