@@ -12,10 +12,10 @@
 struct ClipTable {
   static constexpr int kEntries = 200;
 
-  float mReserved;   // 0 in every table; not read
-  float mEndValue;   // the last entry to six significant digits; not read
-  float mInvStep;    // entries per unit of magnitude: 142.143f in every table
-  int32_t mCount;    // 200 in every table
+  float mReserved;  // 0 in every table; not read
+  float mEndValue;  // the last entry to six significant digits; not read
+  float mInvStep;   // entries per unit of magnitude: 142.143f in every table
+  int32_t mCount;   // 200 in every table
   std::array<float, kEntries> mData;
 };
 

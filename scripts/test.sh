@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# The whole tree follows .clang-format.
+find engine plugin editor platform host tests bench tools \( -name '*.h' -o -name '*.cpp' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
+
 run_suite() {
   local dir=$1
   shift

@@ -1,9 +1,9 @@
 // The saved state: save, restore and comparison of the 76-byte payload, through the plug-in's
 // overrides and the chunk buffer directly (the wrapper's chunk operations are tested with it).
 
-#include <algorithm>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
