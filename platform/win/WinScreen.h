@@ -11,8 +11,9 @@
 
 namespace korvo_win {
 
-// The window now shows width x height pixels, 4 bytes each (red, green, blue, alpha, straight
-// alpha), rows top to bottom; a size of 0 (or null pixels) takes the picture away.
+// The window now shows width x height pixels (until it is destroyed, which takes its picture away),
+// 4 bytes each (red, green, blue, alpha, straight alpha), rows top to bottom; a size of 0 (or null
+// pixels) takes the picture away.
 void PresentWindowPixels(HWND window, int width, int height, const uint8_t* rgba);
 
 // What the window shows: its pixels and size. False (nothing written) when it shows nothing.

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "WinScreen.h"
 #include "windows.h"
 
 namespace {
@@ -144,8 +145,10 @@ void FreeDestroyed(HWND handle) {
     if (table.capture == handle) table.capture = nullptr;
     table.windows.erase(reinterpret_cast<uintptr_t>(handle));
   }
-  // After the record has gone, so that no timer can be set for the window in between.
+  // After the record has gone, so that no timer can be set for the window in between; and the
+  // screen shows nothing of it any more.
   korvo_win::KillWindowTimers(handle);
+  korvo_win::PresentWindowPixels(handle, 0, 0, nullptr);
 }
 
 // A window of the calling thread takes touch input or stops taking it.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "WinScreen.h"
 #include "support/ThisModule.h"
 #include "windows.h"
 
@@ -473,6 +474,25 @@ TEST_F(Windows, TouchesReachOnlyTouchWindowsThroughAHandleThatIsClosedAfterwards
   EXPECT_FALSE(GetTouchInputInfo(gTouchHandle, 1, points, sizeof(TOUCHINPUT)));
   EXPECT_TRUE(DestroyWindow(window));
   EXPECT_TRUE(UnregisterClassA("TouchReader", ThisModule()));
+}
+
+TEST_F(Windows, TheScreenShowsAWindowsPictureUntilTheWindowGoes) {
+  const HWND window = TopLevel(2, 1);
+  std::vector<uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+  EXPECT_FALSE(korvo_win::CaptureWindowPixels(window, rgba, width, height));
+  const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  korvo_win::PresentWindowPixels(window, 2, 1, pixels);
+  ASSERT_TRUE(korvo_win::CaptureWindowPixels(window, rgba, width, height));
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(height, 1);
+  EXPECT_EQ(rgba, std::vector<uint8_t>(pixels, pixels + 8));
+  korvo_win::PresentWindowPixels(window, 0, 0, nullptr);
+  EXPECT_FALSE(korvo_win::CaptureWindowPixels(window, rgba, width, height));
+  korvo_win::PresentWindowPixels(window, 2, 1, pixels);
+  EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_FALSE(korvo_win::CaptureWindowPixels(window, rgba, width, height));
 }
 
 TEST_F(Windows, AClassIsRegisteredOncePerInstanceAndNameAndOutlivesNoWindow) {
