@@ -185,7 +185,7 @@ TEST_F(Editor, TheSavedStateCarriesTheOpenEditorsSizeAndScale) {
   EXPECT_EQ(editorFields()[10], 0xC0);  // remembered
 }
 
-TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSize) {
+TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSizeAndOthersAreLimitedAtOpening) {
   struct Case {
     int32_t width, height;
     float scale;
@@ -203,6 +203,20 @@ TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSize) {
     EXPECT_EQ(g.GetDrawScale(), 1.0f);
     Close();
   }
+  // Values outside the limits are remembered as they are and limited by the opening's resize.
+  const int32_t narrow = 250, tall = 1500;
+  const float big = 3.0f;
+  iplug::ChunkBuffer chunk;
+  chunk.Put(&narrow);
+  chunk.Put(&tall);
+  chunk.Put(&big);
+  mPlug->ReadEditorState(chunk, 0);
+  EXPECT_EQ(mPlug->RememberedWidth(), 250);
+  EXPECT_EQ(mPlug->RememberedScale(), 3.0f);
+  IGraphics& g = Open();
+  EXPECT_EQ(g.Width(), 300);
+  EXPECT_EQ(g.Height(), 1200);
+  EXPECT_EQ(g.GetDrawScale(), 2.0f);
 }
 
 TEST_F(Editor, ARestoreWhileOpenResizesWithinTheLimits) {
