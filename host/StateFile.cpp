@@ -52,4 +52,22 @@ double PayloadValue(const std::vector<uint8_t>& payload, int slot) {
   return value;
 }
 
+bool PayloadHasEditorFields(const std::vector<uint8_t>& payload) {
+  return payload.size() >= kFirstValue;
+}
+
+EditorFields PayloadEditorFields(const std::vector<uint8_t>& payload) {
+  EditorFields fields;
+  std::memcpy(&fields.width, payload.data(), 4);
+  std::memcpy(&fields.height, payload.data() + 4, 4);
+  std::memcpy(&fields.scale, payload.data() + 8, 4);
+  return fields;
+}
+
+void SetPayloadEditorFields(std::vector<uint8_t>& payload, const EditorFields& fields) {
+  std::memcpy(payload.data(), &fields.width, 4);
+  std::memcpy(payload.data() + 4, &fields.height, 4);
+  std::memcpy(payload.data() + 8, &fields.scale, 4);
+}
+
 }  // namespace korvo_host

@@ -23,4 +23,15 @@ bool PayloadHasSlot(const std::vector<uint8_t>& payload, int slot);
 void SetPayloadValue(std::vector<uint8_t>& payload, int slot, double value);
 double PayloadValue(const std::vector<uint8_t>& payload, int slot);
 
+// The editor fields at bytes 0 to 11: int32 width, int32 height, float32 draw scale.
+struct EditorFields {
+  int32_t width = 0;
+  int32_t height = 0;
+  float scale = 0.0f;
+};
+// Whether the payload holds the editor fields.
+bool PayloadHasEditorFields(const std::vector<uint8_t>& payload);
+EditorFields PayloadEditorFields(const std::vector<uint8_t>& payload);
+void SetPayloadEditorFields(std::vector<uint8_t>& payload, const EditorFields& fields);
+
 }  // namespace korvo_host

@@ -171,14 +171,6 @@ void ICornerResizerControl::OnMouseDblClick(float, float, const IMouseMod&) {
     g->SetEditorSize(mInitialWidth, mInitialHeight, g->GetDrawScale(), true);
 }
 
-void ICornerResizerControl::OnMouseOver(float x, float y, const IMouseMod& mod) {
-  IControl::OnMouseOver(x, y, mod);
-}
-
-void ICornerResizerControl::OnMouseOut() {
-  IControl::OnMouseOut();
-}
-
 // --- Value bubble ---
 
 IBubbleControl::IBubbleControl(const IText& text, const IColor& fill, const IColor& outline,
@@ -257,20 +249,18 @@ void IBubbleControl::Draw(IGraphics& g) {
     box.B -= kArrowSize;
   else
     box.T += kArrowSize;
+  // The tip: an outline triangle from the box's edge to the anchor, and a fill triangle inside it
+  // that hides the box's outline where the two meet. dir: +1 pointing down, -1 pointing up.
   const float mx = mRECT.MW();
+  const float dir = mAbove ? 1.0f : -1.0f;
+  const float edge = mAbove ? box.B : box.T;
+  const float tip = mAbove ? mRECT.B : mRECT.T;
   g.FillRoundRect(mFill, box, mCornerRadius, mOpacity);
   g.DrawRoundRect(mOutline, box, mCornerRadius, 1.0f, mOpacity);
-  if (mAbove) {
-    g.FillTriangle(mOutline, mx - kArrowSize - 1.0f, box.B - 0.5f, mx + kArrowSize + 1.0f,
-                   box.B - 0.5f, mx, mRECT.B, mOpacity);
-    g.FillTriangle(mFill, mx - kArrowSize + 0.5f, box.B - 1.0f, mx + kArrowSize - 0.5f,
-                   box.B - 1.0f, mx, mRECT.B - 1.5f, mOpacity);
-  } else {
-    g.FillTriangle(mOutline, mx - kArrowSize - 1.0f, box.T + 0.5f, mx + kArrowSize + 1.0f,
-                   box.T + 0.5f, mx, mRECT.T, mOpacity);
-    g.FillTriangle(mFill, mx - kArrowSize + 0.5f, box.T + 1.0f, mx + kArrowSize - 0.5f,
-                   box.T + 1.0f, mx, mRECT.T + 1.5f, mOpacity);
-  }
+  g.FillTriangle(mOutline, mx - kArrowSize - 1.0f, edge - 0.5f * dir, mx + kArrowSize + 1.0f,
+                 edge - 0.5f * dir, mx, tip, mOpacity);
+  g.FillTriangle(mFill, mx - kArrowSize + 0.5f, edge - dir, mx + kArrowSize - 0.5f, edge - dir, mx,
+                 tip - 1.5f * dir, mOpacity);
   g.DrawText(mText, mString, box, mOpacity);
   mLastDrawn = mRECT;
 }

@@ -89,8 +89,6 @@ class ICornerResizerControl : public IControl {
   void OnMouseUp(float x, float y, const IMouseMod& mod) override;
   void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
   void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOver(float x, float y, const IMouseMod& mod) override;
-  void OnMouseOut() override;
   // Recomputes the square for the graphics object's current size and draw scale.
   void OnResize() override;
   void OnAttached() override { OnResize(); }

@@ -118,11 +118,6 @@ void IGraphicsWin::OnDisplayTimer(uint64_t nowMs) {
   Animate(nowMs);
   IRECT dirty;
   if (!IsDirty(dirty)) return;
-  if (mSurface.Width() != PixelWidth() || mSurface.Height() != PixelHeight()) {
-    mSurface.Resize(PixelWidth(), PixelHeight());
-    SetAllControlsDirty();
-    dirty = GetBounds();
-  }
   const IRECT clip = ToPixels(dirty).GetPixelAligned();
   mSurface.SetClip(clip);
   mSurface.Clear(COLOR_TRANSPARENT);

@@ -52,10 +52,6 @@ class IGraphicsWin final : public IGraphics {
                 float opacity = 1.0f) override;
   IRECT MeasureText(const IText& text, const std::string& str) const override;
 
-  // [display timer] Advances the animations and, when anything is marked, draws it and presents
-  // the surface. Public so that a window-less user (tests) can draw.
-  void OnDisplayTimer(uint64_t nowMs);
-
   HWND GetHWND() const { return mWnd; }
   int TimerIntervalMs() const { return mTimerIntervalMs; }
   bool TouchRegistered() const { return mTouchRegistered; }
@@ -66,6 +62,9 @@ class IGraphicsWin final : public IGraphics {
   HINSTANCE mHInstance = nullptr;
 
  private:
+  // [display timer] Advances the animations and, when anything is marked, draws it (the surface
+  // has the window's pixel size from the opening and every resize on) and presents the surface.
+  void OnDisplayTimer(uint64_t nowMs);
   // The display timer, on the message loop of the editor thread; time: the loop's clock in ms.
   static void CALLBACK TimerProc(HWND hWnd, UINT msg, UINT_PTR id, DWORD time);
   static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -13,16 +13,9 @@
 #include <string>
 #include <vector>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
+// The decoders are the ones the core links.
 #include <stb/stb_image.h>
-#define STBTT_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
-#pragma GCC diagnostic pop
 
 namespace {
 

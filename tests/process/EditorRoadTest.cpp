@@ -166,10 +166,7 @@ TEST_F(EditorRoad, TheViewFollowsTheCornerHandleAndTheScaleSurvivesAReopen) {
   view.Close();
 
   // The saved state carries the remembered scale; the reopened editor starts at it.
-  const std::vector<uint8_t> state = mInstance->SaveState();
-  float scale = 0.0f;
-  std::memcpy(&scale, state.data() + 8, 4);
-  EXPECT_EQ(scale, 2.0f);
+  EXPECT_EQ(korvo_host::PayloadEditorFields(mInstance->SaveState()).scale, 2.0f);
   view.Open();
   view.Pump(20);
   EXPECT_EQ(view.Capture().width, 2400);

@@ -3,19 +3,12 @@
 // factors from small resource tables registered under made-up module handles.
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>  // the encoder the core links
 
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 #include "ImageCache.h"
 #include "support/ThisModule.h"
