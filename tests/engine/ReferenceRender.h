@@ -1,6 +1,6 @@
 #pragma once
 // The block processor in its plain sample-by-sample form: the oracle that the fast render in
-// engine/BlockProcessor.cpp must match bit for bit.
+// plugin/BlockProcessor.cpp must match bit for bit.
 
 #include "plugin/KORVO.h"
 

@@ -1,4 +1,5 @@
-// The block processor and the reset hook.
+// The block processor and the reset hook: the plug-in's render, on the engine's stages, tables,
+// tone stacks and DC blockers.
 //
 // KORVO::RenderBlock gives, bit for bit, what the per-sample steps give when they run one sample
 // after the other (per block the coefficient updates; per sample the offset flip, mIn, all ten
@@ -24,8 +25,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "KORVO.h"
 #include "engine/StereoRun.h"
-#include "plugin/KORVO.h"
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
