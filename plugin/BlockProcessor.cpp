@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "KORVO.h"
+#include "engine/InputGuard.h"
 #include "engine/StereoRun.h"
 
 namespace {
@@ -37,12 +38,6 @@ constexpr int kRun = stereo_run::kMaxRun;
 // serves all three.
 static_assert(Model0StageA::kInputScale == Model0StageB::kInputScale &&
               Model0StageA::kInputScale == Model3Stage::kInputScale);
-
-// A non-finite sample (from a broken source upstream) would stay in the filter histories for
-// good; it enters the engine as silence instead.
-inline double FiniteOrZero(double x) noexcept {
-  return std::isfinite(x) ? x : 0.0;
-}
 
 inline bool SameBits(double a, double b) noexcept {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
@@ -107,7 +102,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     double offset = mDenormalOffset;
     for (int i = 0; i < n; ++i) {
       offset = -offset;
-      const double in[2] = {FiniteOrZero(in0[i]) + offset, FiniteOrZero(in1[i]) + offset};
+      const double in[2] = {GuardInput(in0[i]) + offset, GuardInput(in1[i]) + offset};
       for (int c = 0; c < 2; ++c) {
         s.in[c][i] = in[c];
         const double x = in[c] * Model0StageA::kInputScale;

@@ -1,14 +1,11 @@
 #include "ReferenceRender.h"
 
-#include <cmath>
 #include <cstdint>
+
+#include "engine/InputGuard.h"
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
-
-inline double FiniteOrZero(double x) {
-  return std::isfinite(x) ? x : 0.0;
-}
 }  // namespace
 
 void ReferenceRenderBlock(KORVO& p, const double* const* inputs, double* const* outputs,
@@ -24,7 +21,7 @@ void ReferenceRenderBlock(KORVO& p, const double* const* inputs, double* const* 
   SampleWork& w = p.mSampleWork;
   for (int i = 0; i < nFrames; ++i) {
     p.mDenormalOffset = -p.mDenormalOffset;
-    for (int c = 0; c < 2; ++c) w.mIn[c] = FiniteOrZero(inputs[c][i]) + p.mDenormalOffset;
+    for (int c = 0; c < 2; ++c) w.mIn[c] = GuardInput(inputs[c][i]) + p.mDenormalOffset;
 
     for (int c = 0; c < 2; ++c) w.mStageAOut[c] = p.mModel0StageA[c].ProcessSample(w.mIn[c]);
     for (int c = 0; c < 2; ++c) w.mStageBOut[c] = p.mModel0StageB[c].ProcessSample(w.mIn[c]);

@@ -8,7 +8,7 @@
 // every cached control value read at its point of use:
 //   per block:  UpdateCoefficients of the ten stages (0A, 0B, 2, 1, 3; left then right) and the
 //               tone stacks' rate terms
-//   per sample: offset sign flip; mIn = (finite input or 0.0) + offset; every stage; the selected
+//   per sample: offset sign flip; mIn = GuardInput(input) + offset; every stage; the selected
 //               model (kept when mModel is out of range); tone stack and DC blocker left, then
 //               right; output = DC out * mMaster when engaged, else the input copied.
 void ReferenceRenderBlock(KORVO& plug, const double* const* inputs, double* const* outputs,
