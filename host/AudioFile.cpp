@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -60,15 +61,48 @@ struct OutputKind {
   const char* extension;
   int major;
   bool holdsFloat;
-  bool extensibleFloat;  // float samples in WAVE_FORMAT_EXTENSIBLE
 };
 
 constexpr OutputKind kOutputKinds[] = {
-    {"wav", SF_FORMAT_WAV, true, true},    {"flac", SF_FORMAT_FLAC, false, false},
-    {"aif", SF_FORMAT_AIFF, true, false},  {"aiff", SF_FORMAT_AIFF, true, false},
-    {"caf", SF_FORMAT_CAF, true, false},   {"w64", SF_FORMAT_W64, true, false},
-    {"rf64", SF_FORMAT_RF64, true, false}, {"au", SF_FORMAT_AU, true, false},
+    {"wav", SF_FORMAT_WAV, true},   {"flac", SF_FORMAT_FLAC, false}, {"aif", SF_FORMAT_AIFF, true},
+    {"aiff", SF_FORMAT_AIFF, true}, {"caf", SF_FORMAT_CAF, true},    {"w64", SF_FORMAT_W64, true},
 };
+
+// libsndfile writes the fmt chunk of a float WAV file in 16 bytes, without the size field of its
+// extension (cbSize) that every format but integer PCM carries; readers such as sox warn about it.
+// Its header also holds a PAD chunk before the data, so the field fits in place: the fmt chunk
+// grows to 18 bytes with cbSize 0, the PAD chunk shrinks by 2, and the data stays where it is. A
+// header of any other layout is left as it is.
+void CompleteFloatFmtChunk(int descriptor) {
+  unsigned char header[512];
+  const ssize_t got = pread(descriptor, header, sizeof header, 0);
+  const size_t length = got > 0 ? static_cast<size_t>(got) : 0;
+  constexpr size_t kFmt = 12;
+  if (length < kFmt + 24 || std::memcmp(header, "RIFF", 4) != 0 ||
+      std::memcmp(header + 8, "WAVE", 4) != 0 || std::memcmp(header + kFmt, "fmt ", 4) != 0 ||
+      LittleEndian(header + kFmt + 4, 4) != 16 || LittleEndian(header + kFmt + 8, 2) != 3)
+    return;
+  size_t pad = 0;
+  size_t at = kFmt + 24;
+  while (at + 8 <= length && std::memcmp(header + at, "data", 4) != 0) {
+    const uint32_t size = LittleEndian(header + at + 4, 4);
+    if (pad == 0 && std::memcmp(header + at, "PAD ", 4) == 0 && size >= 2) pad = at;
+    at += 8 + size + (size & 1);
+  }
+  if (pad == 0 || at + 8 > length) return;
+  const uint32_t padSize = LittleEndian(header + pad + 4, 4) - 2;
+  // The chunks from the end of fmt to the PAD chunk's header move up by two bytes.
+  unsigned char patched[sizeof header];
+  std::memcpy(patched, header, kFmt + 24);
+  patched[kFmt + 4] = 18;
+  patched[kFmt + 24] = 0;
+  patched[kFmt + 25] = 0;
+  std::memcpy(patched + kFmt + 26, header + kFmt + 24, pad + 4 - (kFmt + 24));
+  for (int i = 0; i < 4; ++i) patched[pad + 6 + i] = static_cast<unsigned char>(padSize >> (8 * i));
+  std::memset(patched + pad + 10, 0, padSize);
+  const size_t size = pad + 10 + padSize;
+  (void)!pwrite(descriptor, patched, size, 0);
+}
 
 // OUT's extension in lower case, empty for none ("-", a name without a dot, or a dot file).
 std::string ExtensionOf(const std::string& path) {
@@ -146,7 +180,7 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
   const int subtype = type.bits == 16   ? SF_FORMAT_PCM_16
                       : type.bits == 24 ? SF_FORMAT_PCM_24
                                         : SF_FORMAT_FLOAT;
-  type.format = (kind->extensibleFloat && !type.integer ? SF_FORMAT_WAVEX : kind->major) | subtype;
+  type.format = kind->major | subtype;
   return type;
 }
 
@@ -156,7 +190,8 @@ AudioWriter::AudioWriter(const std::string& path, const OutputType& type, int sa
                         : std::make_unique<PendingFile>(path, "output")),
       mChannels(channels),
       mBits(type.bits),
-      mInteger(type.integer) {
+      mInteger(type.integer),
+      mFloatWave(type.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
   SF_INFO info{};
   info.samplerate = sampleRate;
   info.channels = channels;
@@ -205,6 +240,7 @@ void AudioWriter::Finish() {
   const int result = sf_close(mSound);
   mSound = nullptr;
   if (result != 0) mFile->Fail(sf_error_number(result));
+  if (mFloatWave) CompleteFloatFmtChunk(mFile->Descriptor());
 }
 
 }  // namespace korvo_host

@@ -68,8 +68,8 @@ struct OutputLevels {
 
 class AudioWriter {
  public:
-  // Prepares the pending file of path ("-" for standard output); a WAV file of float samples is
-  // written in the extensible form, whose fmt chunk every common reader takes as it is. Integer
+  // Prepares the pending file of path ("-" for standard output). A WAV file of float samples gets
+  // the fmt chunk of 18 bytes (cbSize 0) that common readers expect of a non-PCM format. Integer
   // samples of B bits are x 2^(B-1) rounded to the nearest step (ties to even), no dither, held at
   // -2^(B-1) and 2^(B-1) - 1.
   AudioWriter(const std::string& path, const OutputType& type, int sampleRate, int channels);
@@ -90,6 +90,7 @@ class AudioWriter {
   int mChannels = 0;
   int mBits = 32;
   bool mInteger = false;
+  bool mFloatWave = false;
   std::vector<int> mSteps;  // integer samples, scaled to 32 bits as libsndfile takes them
   OutputLevels mLevels;
 };

@@ -148,11 +148,11 @@ std::string Usage(Command command) {
              "Renders the mono or stereo audio file IN through one KORVO instance of the plug-in\n"
              "library (its mono algorithm for a mono file, its stereo one for a stereo file) into\n"
              "OUT, with the sample rate and channel count of IN. OUT's extension names its type:\n"
-             ".wav (also for a name without one), .flac, .aif or .aiff, .caf, .w64, .rf64 or .au;\n"
-             "OUT \"-\" writes WAV to standard output. OUT and the --state-out file are written\n"
-             "only when the whole render succeeds; a device or FIFO is written in place, the\n"
-             "target of a symbolic link receives the file. Samples beyond full scale are reported\n"
-             "on standard error; integer samples hold them at full scale.\n"
+             ".wav (also for a name without one), .flac, .aif or .aiff, .caf or .w64; OUT \"-\"\n"
+             "writes WAV to standard output. OUT and the --state-out file are written only when\n"
+             "the whole render succeeds; a device or FIFO is written in place, the target of a\n"
+             "symbolic link receives the file. Samples beyond full scale are reported on standard\n"
+             "error; integer samples hold them at full scale.\n"
              "\n" +
              kSetHelp +
              "  --state-out FILE  saves the state after the render into FILE (a raw chunk\n"

@@ -178,11 +178,11 @@ TEST_F(RenderOutput, TypeFollowsTheExtensionAndBits) {
     int format;
   };
   const TypeCase cases[] = {
-      {"out.wav", "", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
-      {"out.wav", "32", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
+      {"out.wav", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"out.wav", "32", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
       {"out.wav", "16", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
       {"out.WAV", "24", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-      {"out", "", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
+      {"out", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
       {"out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
       {"out.Flac", "16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
       {"out.aiff", "", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
@@ -232,6 +232,7 @@ TEST_F(RenderOutput, ClippingIsHeldAndReported) {
   EXPECT_EQ(result.err, "korvo render: note: '" + floatOut.string() +
                             "' peaks at +9.6 dBFS, above full scale\n");
   const std::vector<float> rendered = ReadAudio(floatOut).samples;
+  ExpectCompleteFmtChunk(ReadBytes(floatOut));  // a mono header
 
   for (const auto& [name, bits] :
        {std::pair<const char*, int>{"out16.wav", 16}, {"out.flac", 24}}) {
