@@ -25,14 +25,18 @@ std::string Place(const std::string& path) {
 
 }  // namespace
 
-bool FollowLinks(const std::string& path, std::string& target) {
+bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
   std::string current = path;
+  if (viaProc) *viaProc = false;
   for (int links = 0;; ++links) {
     struct stat status {};
     if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
       target = current;
       return true;
     }
+    if (viaProc &&
+        Place(std::filesystem::path(current).parent_path().string()).rfind("/proc/", 0) == 0)
+      *viaProc = true;
     if (links == kMaxLinks) {
       errno = ELOOP;
       return false;
@@ -51,8 +55,8 @@ bool FollowLinks(const std::string& path, std::string& target) {
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {
-  }, second{};
+  struct stat first {};
+  struct stat second {};
   if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
   std::string targetA, targetB;

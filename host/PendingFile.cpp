@@ -109,6 +109,12 @@ int OpenSpool() {
   return named;
 }
 
+bool SameInode(const std::string& path, const struct stat& status) {
+  struct stat found {};
+  return stat(path.c_str(), &found) == 0 && found.st_dev == status.st_dev &&
+         found.st_ino == status.st_ino;
+}
+
 void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile& file) {
   while (size > 0) {
     const ssize_t written = write(descriptor, bytes, size);
@@ -123,19 +129,26 @@ void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile&
 
 PendingFile::PendingFile(const std::string& path, const std::string& what)
     : mPath(path), mWhat(what) {
-  std::string target;
-  if (!FollowLinks(path, target)) Fail(std::strerror(errno));
+  // What the path names, as the kernel follows its links.
   struct stat status {};
-  if (stat(target.c_str(), &status) != 0) {
-    if (errno != ENOENT) Fail(std::strerror(errno));
+  const bool exists = stat(path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) Fail(std::strerror(errno));
+  if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
+  std::string target;
+  bool viaProc = false;
+  if (exists && !S_ISREG(status.st_mode)) {
+    OpenStream(path);
+  } else if (!FollowLinks(path, target, &viaProc)) {
+    Fail(std::strerror(errno));
+  } else if (exists && (viaProc || !SameInode(target, status))) {
+    // A file reached through a descriptor under /proc (such as /dev/stdout), or through a link
+    // whose text does not name it, is the open file itself: written in place, not renamed over.
+    OpenStream(path);
+  } else if (!exists) {
     CreateBeside(target, nullptr);
-  } else if (S_ISDIR(status.st_mode)) {
-    Fail(std::strerror(EISDIR));
-  } else if (S_ISREG(status.st_mode)) {
+  } else {
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(std::strerror(errno));
     CreateBeside(target, &status);
-  } else {
-    OpenStream(target);
   }
 }
 
@@ -158,6 +171,8 @@ void PendingFile::OpenStream(const std::string& target) {
   mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (mStream < 0) Fail(std::strerror(errno));
   mOwnsStream = true;
+  struct stat status {};
+  mTruncate = fstat(mStream, &status) == 0 && S_ISREG(status.st_mode);
   mDescriptor = OpenSpool();
   if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
 }
@@ -220,6 +235,7 @@ void PendingFile::Replace() {
 }
 
 void PendingFile::Send() {
+  if (mTruncate && ftruncate(mStream, 0) != 0) Fail(std::strerror(errno));
   char buffer[1 << 16];
   for (off_t offset = 0;;) {
     const ssize_t got = pread(mDescriptor, buffer, sizeof buffer, offset);

@@ -12,7 +12,8 @@
 //   target, as above; a link to nothing creates the file it names.
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
 //   reader). The content is spooled into an unnamed temporary file and sent on commit, so that a
-//   failed command sends nothing.
+//   failed command sends nothing. So is a regular file reached through /proc (/dev/stdout and the
+//   other descriptor links), which is emptied first.
 // - a directory: refused at once.
 // Standard output is a stream in the same way.
 //
@@ -73,9 +74,10 @@ class PendingFile {
   int mDescriptor = -1;
   int mStream = -1;  // the stream target's descriptor
   bool mOwnsStream = false;
-  bool mExisted = false;  // the target was there before
-  bool mSwapped = false;  // the previous target now sits at mTempPath
-  bool mRenamed = false;  // the target holds the new file
+  bool mTruncate = false;  // a regular file written in place loses its previous bytes
+  bool mExisted = false;   // the target was there before
+  bool mSwapped = false;   // the previous target now sits at mTempPath
+  bool mRenamed = false;   // the target holds the new file
   bool mCommitted = false;
   int mSignalSlot = -1;
 };

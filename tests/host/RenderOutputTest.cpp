@@ -262,18 +262,31 @@ TEST_F(RenderOutput, ClippingIsHeldAndReported) {
   EXPECT_EQ(result.err, "");
 }
 
-// OUT "-" writes WAV to standard output and no file named "-"; a FIFO receives the file in place
-// and stays a FIFO, and so does the null device.
+// OUT "-" writes WAV to standard output and no file named "-", as do the links to standard output
+// (which a rename would not reach); a FIFO receives the file in place and stays a FIFO, and so
+// does the null device.
 TEST_F(RenderOutput, StandardOutputDevicesAndFifosAreWrittenInPlace) {
   const fs::path reference = mDir / "reference.wav";
   ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
   const std::string expected = ReadBytes(reference);
   const std::set<std::string> before = Listing();
 
-  RunResult result = Run(RenderArgs("-", {}));
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(Listing(), before);
+  // The command's standard output is the scratch file "stdout", opened anew (same inode) for
+  // each run: the audio must reach that open file, not a new one renamed over its name.
+  korvo_test::WriteBytes(mScratch / "stdout", "");
+  struct stat opened {};
+  ASSERT_EQ(stat((mScratch / "stdout").c_str(), &opened), 0);
+  for (const char* out : {"-", "/dev/stdout", "/dev/fd/1"}) {
+    SCOPED_TRACE(out);
+    const RunResult result = Run(RenderArgs(out, {}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(Listing(), before);
+    struct stat written {};
+    ASSERT_EQ(stat((mScratch / "stdout").c_str(), &written), 0);
+    EXPECT_EQ(written.st_ino, opened.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mScratch), {}), 2);  // stdout and stderr
+  }
 
   const fs::path fifo = mDir / "fifo.wav";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -283,7 +296,7 @@ TEST_F(RenderOutput, StandardOutputDevicesAndFifosAreWrittenInPlace) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
   EXPECT_TRUE(fs::is_fifo(fifo));
 
-  result = Run(RenderArgs("/dev/null", {}));
+  const RunResult result = Run(RenderArgs("/dev/null", {}));
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(fs::status("/dev/null").permissions(), fs::perms(0666));
