@@ -374,6 +374,32 @@ TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 
+// OUT and the state file reach their targets together or not at all: when the state file's rename
+// fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
+// nobody may create files and write the state file (mode 666) but not rename over it, as it
+// belongs to root; so this needs root to set up.
+TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files their owners";
+  constexpr int kNobody = 65534;
+  const fs::path out = mDir / "out.wav";
+  const fs::path state = mDir / "state.bin";
+  korvo_test::WriteBytes(out, "previous");
+  korvo_test::WriteBytes(state, "previous state");
+  ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+  fs::permissions(state, fs::perms(0666));
+  fs::permissions(mDir, fs::perms(01777));
+  const std::set<std::string> before = Listing();
+
+  const Child child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 0, kNobody);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "'"), std::string::npos)
+      << ChildErr();
+  EXPECT_EQ(ReadBytes(out), "previous");
+  EXPECT_EQ(ReadBytes(state), "previous state");
+  EXPECT_EQ(Listing(), before);
+}
+
 // A WAV input whose data chunk claims more frames than the file holds renders what is there, with
 // a warning giving both counts.
 TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
