@@ -148,7 +148,12 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
     CreateBeside(target, nullptr);
   } else {
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(std::strerror(errno));
-    CreateBeside(target, &status);
+    // A file with other names keeps them all: written in place, as a rename would leave the
+    // others with the old contents.
+    if (status.st_nlink > 1)
+      OpenStream(target);
+    else
+      CreateBeside(target, &status);
   }
 }
 
@@ -185,6 +190,12 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     // No signal between the file's creation and its record.
     const SignalHold hold;
     mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
+      // A directory that takes no new file, holding a file the user may write: written in place.
+      mTarget.clear();
+      mExisted = false;
+      return OpenStream(target);
+    }
     if (mDescriptor < 0) Fail(std::strerror(errno));
     mTempPath = temp;
     mSignalSlot = RecordTemporaryFile(mTempPath);

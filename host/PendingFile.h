@@ -7,7 +7,8 @@
 // - nothing, or a regular file: a temporary file "<target>.partial-XXXXXX" beside it, renamed onto
 //   it on commit. A new file gets the permissions a new file gets under the umask; a replaced one
 //   keeps its permission bits and, where the process may set them, its owner and group. An
-//   existing file that the process may not write is refused at once.
+//   existing file that the process may not write is refused at once. One with other (hard)
+//   links, or in a directory where no new file may be made, is written in place as a stream is.
 // - a symbolic link: the link stays, and the file it leads to (through any chain of links) is the
 //   target, as above; a link to nothing creates the file it names.
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its

@@ -374,6 +374,48 @@ TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 
+// A file with another hard link, and one in a directory that takes no new file, are written in
+// place: every name shows the new contents, the inode stays. Run as root, the directory is closed
+// to the user nobody, who owns the file.
+TEST_F(RenderOutput, LinkedFilesAndFilesInClosedDirectoriesAreWrittenInPlace) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  const auto inode = [](const fs::path& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+
+  const fs::path out = mDir / "out.wav";
+  korvo_test::WriteBytes(out, "previous");
+  fs::create_hard_link(out, mDir / "other.wav");
+  const ino_t linked = inode(out);
+  const RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(out) == expected);
+  EXPECT_TRUE(ReadBytes(mDir / "other.wav") == expected);
+  EXPECT_EQ(inode(out), linked);
+
+  const bool root = geteuid() == 0;
+  constexpr int kNobody = 65534;
+  const fs::path closed = mDir / "closed";
+  fs::create_directory(closed);
+  const fs::path kept = closed / "out.wav";
+  korvo_test::WriteBytes(kept, "previous");
+  if (root) {
+    ASSERT_EQ(chown(kept.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(closed, fs::perms(0555));
+  fs::permissions(mDir, fs::perms(0777));
+  const ino_t before = inode(kept);
+  const Child child = Spawn(RenderArgs(kept.string(), {}), 0, root ? kNobody : -1);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(kept) == expected);
+  EXPECT_EQ(inode(kept), before);
+  fs::permissions(closed, fs::perms(0755));
+}
+
 // OUT and the state file reach their targets together or not at all: when the state file's rename
 // fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
 // nobody may create files and write the state file (mode 666) but not rename over it, as it
