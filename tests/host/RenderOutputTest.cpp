@@ -119,8 +119,10 @@ class RenderOutput : public korvo_test::CliTest {
     return args;
   }
 
-  // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user.
-  Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1) {
+  // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
+  // stdoutPath is opened for its standard output instead of the scratch file.
+  Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
+              const std::string& stdoutPath = "") {
     std::vector<std::string> text = {KORVO_CLI};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -130,7 +132,7 @@ class RenderOutput : public korvo_test::CliTest {
     for (char** e = environ; *e; ++e)
       if (std::strncmp(*e, "KORVO_PLUGIN=", 13) != 0) envp.push_back(*e);
     envp.push_back(nullptr);
-    const std::string out = (mScratch / "stdout").string();
+    const std::string out = stdoutPath.empty() ? (mScratch / "stdout").string() : stdoutPath;
     const std::string err = (mScratch / "stderr").string();
     Child child;
     child.pid = fork();
@@ -311,6 +313,20 @@ TEST_F(RenderOutput, StandardOutputDevicesAndFifosAreWrittenInPlace) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::is_character_file(null));
   EXPECT_EQ(Listing(), expectedListing);
+}
+
+// Audio does not go to a terminal: OUT "-" there is a usage error.
+TEST_F(RenderOutput, StandardOutputOnATerminalIsRefused) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const Child child = Spawn(RenderArgs("-", {}), 0, -1, ptsname(master));
+  const int status = child.Wait();
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ChildErr();
+  EXPECT_NE(ChildErr().find("standard output is a terminal"), std::string::npos) << ChildErr();
+  EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
 }
 
 // A symbolic link OUT stays a link and the file it leads to receives the audio, through a chain of
