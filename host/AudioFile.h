@@ -1,12 +1,15 @@
 #pragma once
 // Audio files through libsndfile: a reader of interleaved single-precision frames, and a writer
-// of 32-bit float WAV files that writes into a pending file, which replaces the target only on
-// Commit, so that a failed or abandoned write leaves the target as it was. Errors throw a failure
-// that names the file.
+// into a pending file (see PendingFile.h), which reaches its target only on commit, so that a
+// failed or abandoned write leaves the target as it was. Errors throw a failure that names the
+// file.
 
 #include <sndfile.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "PendingFile.h"
 
@@ -22,6 +25,10 @@ class AudioReader {
   int SampleRate() const { return mSampleRate; }
   int Channels() const { return mChannels; }
   const std::string& Path() const { return mPath; }
+  // The frames the file holds, and the frames its header claims (the two differ for a WAV file
+  // whose data chunk was cut short; the claim is the held count where the header says nothing).
+  int64_t Frames() const { return mFrames; }
+  int64_t ClaimedFrames() const { return mClaimedFrames; }
 
   // Reads up to nFrames interleaved frames; fewer only at the end of the file. Integer formats
   // come scaled to [-1, 1).
@@ -32,24 +39,60 @@ class AudioReader {
   SNDFILE* mFile = nullptr;
   int mSampleRate = 0;
   int mChannels = 0;
+  int64_t mFrames = 0;
+  int64_t mClaimedFrames = 0;
+};
+
+// The type and sample format of an output file.
+struct OutputType {
+  int format = 0;  // SF_FORMAT_* type and subtype
+  int bits = 0;    // 16, 24, or 32 for float
+  bool integer = false;
+};
+
+// The output type that OUT's extension names ("-" and a name without extension are WAV), with
+// bits 16 or 24 for integer PCM, 32 for float, or 0 for the type's default: float where the type
+// holds it, else 24. Throws a usage error naming an extension that is not written, or bits the
+// type cannot hold.
+OutputType ChooseOutputType(const std::string& path, int bits);
+
+// The extensions ChooseOutputType takes, for messages: ".wav, .flac, ...".
+std::string OutputExtensions();
+
+// What a writer saw of its samples: the largest magnitude, and the samples beyond full scale: for
+// an integer type those whose nearest step lies outside its range, for float those with |x| > 1.
+struct OutputLevels {
+  float peak = 0.0f;
+  int64_t overFullScale = 0;
 };
 
 class AudioWriter {
  public:
-  // Creates the pending file in the directory of path.
-  AudioWriter(const std::string& path, int sampleRate, int channels);
+  // Prepares the pending file of path ("-" for standard output). A WAV file of float samples gets
+  // the fmt chunk of 18 bytes (cbSize 0) that common readers expect of a non-PCM format. Integer
+  // samples of B bits are x 2^(B-1) rounded to the nearest step (ties to even), no dither, held at
+  // -2^(B-1) and 2^(B-1) - 1.
+  AudioWriter(const std::string& path, const OutputType& type, int sampleRate, int channels);
   // Abandons the file unless committed.
   ~AudioWriter();
   AudioWriter(const AudioWriter&) = delete;
   AudioWriter& operator=(const AudioWriter&) = delete;
 
   void Write(const float* interleaved, int nFrames);
-  // Completes the file and renames it onto the target path.
-  void Commit();
+  // Completes the sound file; the pending file then awaits its commit.
+  void Finish();
+  PendingFile& File() { return *mFile; }
+  const OutputLevels& Levels() const { return mLevels; }
 
  private:
-  PendingFile mFile;
+  std::unique_ptr<PendingFile> mFile;
   SNDFILE* mSound = nullptr;
+  int mChannels = 0;
+  int mBits = 32;
+  bool mInteger = false;
+  bool mFloatWave = false;
+  std::vector<int> mSteps;  // integer samples, scaled to 32 bits as libsndfile takes them
+  OutputLevels mLevels;
 };
 
 }  // namespace korvo_host

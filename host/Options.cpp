@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CommandError.h"
+#include "FilePaths.h"
 
 namespace korvo_host {
 
@@ -39,11 +40,27 @@ int ParseScreenScale(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// Parses --bits: 16, 24 or 32.
+int ParseBits(const std::string& text) {
+  if (text != "16" && text != "24" && text != "32")
+    throw UsageError("--bits '" + text + "': expected 16 or 24 (integer samples) or 32 (float)");
+  return std::stoi(text);
+}
+
+// The state file goes beside the audio, never over it (OUT "-" is standard output, no file).
+void CheckRenderPaths(const CommandOptions& options) {
+  if (options.stateOut.empty()) return;
+  if (options.output != "-" && SameFile(options.stateOut, options.output))
+    throw UsageError("--state-out '" + options.stateOut + "' is the same file as OUT");
+  if (SameFile(options.stateOut, options.input))
+    throw UsageError("--state-out '" + options.stateOut + "' is the same file as IN");
+}
+
 // The options each command takes.
 std::vector<std::string> OptionsOf(Command command) {
   switch (command) {
     case Command::kRender:
-      return {"--set", "--state-in", "--state-out", "--block", "--plugin"};
+      return {"--set", "--state-in", "--state-out", "--block", "--bits", "--plugin"};
     case Command::kParams:
       return {"--set", "--state-in", "--plugin"};
     case Command::kDescribe:
@@ -60,6 +77,7 @@ void Store(CommandOptions& options, const std::string& name, const std::string& 
   if (name == "--state-in") options.stateIn = value;
   if (name == "--state-out") options.stateOut = value;
   if (name == "--block") options.blockSize = ParseBlockSize(value);
+  if (name == "--bits") options.bits = ParseBits(value);
   if (name == "--plugin") options.plugin = value;
   if (name == "--scale") options.scale = ParseEditorScale(value);
   if (name == "--screen-scale") options.screenScale = ParseScreenScale(value);
@@ -67,7 +85,7 @@ void Store(CommandOptions& options, const std::string& name, const std::string& 
 
 constexpr const char* kRenderLine =
     "usage: korvo render IN OUT [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE]\n"
-    "                    [--block N] [--plugin PATH]\n";
+    "                    [--block N] [--bits 16|24|32] [--plugin PATH]\n";
 constexpr const char* kDescribeLine = "korvo describe [--plugin PATH]\n";
 constexpr const char* kParamsLine =
     "korvo params [--set NAME=VALUE]... [--state-in FILE] [--plugin PATH]\n";
@@ -129,13 +147,19 @@ std::string Usage(Command command) {
              "\n"
              "Renders the mono or stereo audio file IN through one KORVO instance of the plug-in\n"
              "library (its mono algorithm for a mono file, its stereo one for a stereo file) into\n"
-             "OUT, a 32-bit float WAV file with the sample rate and channel count of IN. OUT and\n"
-             "the --state-out file are written only when the whole render succeeds.\n"
+             "OUT, with the sample rate and channel count of IN. OUT's extension names its type:\n"
+             ".wav (also for a name without one), .flac, .aif or .aiff, .caf or .w64; OUT \"-\"\n"
+             "writes WAV to standard output. OUT and the --state-out file are written only when\n"
+             "the whole render succeeds; a device or FIFO is written in place, the target of a\n"
+             "symbolic link receives the file. Samples beyond full scale are reported on standard\n"
+             "error; integer samples hold them at full scale.\n"
              "\n" +
              kSetHelp +
              "  --state-out FILE  saves the state after the render into FILE (a raw chunk\n"
              "                    payload)\n"
-             "  --block N         host block size in frames, 1 to 1048576 (default 512)\n" +
+             "  --block N         host block size in frames, 1 to 1048576 (default 512)\n"
+             "  --bits B          16 or 24 for integer samples, 32 for float (default: 32 where\n"
+             "                    the type holds float samples, else 24)\n" +
              kPluginHelp + "\nOther commands:\n" + kIndent + kDescribeLine + kIndent + kParamsLine +
              kIndent + kEditorLine + kExitHelp;
     case Command::kDescribe:
@@ -227,6 +251,7 @@ CommandOptions ParseOptions(Command command, const std::vector<std::string>& arg
     options.output = positional[1];
   }
   if (command == Command::kEditor) options.output = positional[0];
+  if (command == Command::kRender) CheckRenderPaths(options);
   return options;
 }
 

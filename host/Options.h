@@ -24,6 +24,7 @@ struct CommandOptions {
   std::string stateIn;                // render, params, editor: --state-in FILE, or empty
   std::string stateOut;               // render: --state-out FILE, empty when not given
   int blockSize = kDefaultBlockSize;  // render
+  int bits = 0;                       // render: --bits 16, 24 or 32; 0 for the type's default
   double scale = 0.0;                 // editor: --scale S, 0 when not given
   int screenScale = 1;                // editor: --screen-scale N
   std::string plugin;                 // --plugin PATH, empty when not given

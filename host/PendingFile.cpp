@@ -1,15 +1,19 @@
 #include "PendingFile.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "CommandError.h"
+#include "FilePaths.h"
 
 namespace korvo_host {
 
@@ -22,23 +26,189 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The temporary files that a signal which ends the process removes: fixed slots that the handler
+// reads without locks or allocation. A slot's path is complete before the slot is marked used.
+constexpr int kSlotCount = 8;
+char gSlotPaths[kSlotCount][PATH_MAX];
+volatile sig_atomic_t gSlotUsed[kSlotCount];
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+
+// Async-signal-safe: unlink and raise only. The handler was reset to the default on entry
+// (SA_RESETHAND), so the raised signal ends the process once the handler returns.
+extern "C" void RemoveTemporaryFiles(int signal) {
+  for (int i = 0; i < kSlotCount; ++i)
+    if (gSlotUsed[i]) unlink(gSlotPaths[i]);
+  raise(signal);
+}
+
+void InstallHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (const int signal : kEndingSignals) {
+    struct sigaction previous {};
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFiles;
+    sigemptyset(&action.sa_mask);
+    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+// Returns the slot, or -1 when none is free or the path does not fit (the file is then only
+// removed on the ordinary roads).
+int RecordTemporaryFile(const std::string& path) {
+  InstallHandlers();
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kSlotCount; ++i)
+    if (!gSlotUsed[i]) {
+      std::memcpy(gSlotPaths[i], path.c_str(), path.size() + 1);
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      gSlotUsed[i] = 1;
+      return i;
+    }
+  return -1;
+}
+
+void ForgetTemporaryFile(int& slot) {
+  if (slot >= 0) gSlotUsed[slot] = 0;
+  slot = -1;
+}
+
+// Holds the ending signals for its lifetime.
+class SignalHold {
+ public:
+  SignalHold() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kEndingSignals) sigaddset(&set, signal);
+    sigprocmask(SIG_BLOCK, &set, &mPrevious);
+  }
+  ~SignalHold() { sigprocmask(SIG_SETMASK, &mPrevious, nullptr); }
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+
+ private:
+  sigset_t mPrevious;
+};
+
+// An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor.
+int OpenSpool() {
+  const char* variable = std::getenv("TMPDIR");
+  const std::string directory = variable && *variable ? variable : "/tmp";
+  const int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    return descriptor;
+  // A file system without unnamed files: a named one, unlinked at once.
+  std::string name = directory + "/korvo-spool-XXXXXX";
+  const int named = mkstemp(name.data());
+  if (named >= 0) unlink(name.c_str());
+  return named;
+}
+
+bool SameInode(const std::string& path, const struct stat& status) {
+  struct stat found {};
+  return stat(path.c_str(), &found) == 0 && found.st_dev == status.st_dev &&
+         found.st_ino == status.st_ino;
+}
+
+void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile& file) {
+  while (size > 0) {
+    const ssize_t written = write(descriptor, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) file.Fail(std::strerror(written < 0 ? errno : EIO));
+    bytes += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
 }  // namespace
 
 PendingFile::PendingFile(const std::string& path, const std::string& what)
     : mPath(path), mWhat(what) {
-  std::vector<char> temp(path.begin(), path.end());
-  const char suffix[] = ".partial-XXXXXX";
-  temp.insert(temp.end(), suffix, suffix + sizeof suffix);  // with the terminator
-  mDescriptor = mkstemp(temp.data());
-  if (mDescriptor < 0) Fail(std::strerror(errno));
-  mTempPath = temp.data();
-  fchmod(mDescriptor, NewFileMode());
+  // What the path names, as the kernel follows its links.
+  struct stat status {};
+  const bool exists = stat(path.c_str(), &status) == 0;
+  if (!exists && errno != ENOENT) Fail(std::strerror(errno));
+  if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
+  std::string target;
+  bool viaProc = false;
+  if (exists && !S_ISREG(status.st_mode)) {
+    OpenStream(path);
+  } else if (!FollowLinks(path, target, &viaProc)) {
+    Fail(std::strerror(errno));
+  } else if (exists && (viaProc || !SameInode(target, status))) {
+    // A file reached through a descriptor under /proc (such as /dev/stdout), or through a link
+    // whose text does not name it, is the open file itself: written in place, not renamed over.
+    OpenStream(path);
+  } else if (!exists) {
+    CreateBeside(target, nullptr);
+  } else {
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(std::strerror(errno));
+    // A file with other names keeps them all: written in place, as a rename would leave the
+    // others with the old contents.
+    if (status.st_nlink > 1)
+      OpenStream(target);
+    else
+      CreateBeside(target, &status);
+  }
+}
+
+PendingFile::PendingFile(StandardOutput, const std::string& what) : mPath("-"), mWhat(what) {
+  if (isatty(STDOUT_FILENO))
+    throw UsageError("standard output is a terminal: redirect it, or name an OUT file");
+  mStream = STDOUT_FILENO;
+  mDescriptor = OpenSpool();
+  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
 }
 
 PendingFile::~PendingFile() {
-  if (mCommitted) return;
   if (mDescriptor >= 0) close(mDescriptor);
-  if (!mTempPath.empty()) std::remove(mTempPath.c_str());
+  if (mOwnsStream) close(mStream);
+  if (!mCommitted && !mTempPath.empty()) unlink(mTempPath.c_str());
+  ForgetTemporaryFile(mSignalSlot);
+}
+
+void PendingFile::OpenStream(const std::string& target) {
+  mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (mStream < 0) Fail(std::strerror(errno));
+  mOwnsStream = true;
+  struct stat status {};
+  mTruncate = fstat(mStream, &status) == 0 && S_ISREG(status.st_mode);
+  mDescriptor = OpenSpool();
+  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+}
+
+void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {
+  mTarget = target;
+  mExisted = existing != nullptr;
+  std::string temp = target + ".partial-XXXXXX";
+  {
+    // No signal between the file's creation and its record.
+    const SignalHold hold;
+    mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
+      // A directory that takes no new file, holding a file the user may write: written in place.
+      mTarget.clear();
+      mExisted = false;
+      return OpenStream(target);
+    }
+    if (mDescriptor < 0) Fail(std::strerror(errno));
+    mTempPath = temp;
+    mSignalSlot = RecordTemporaryFile(mTempPath);
+  }
+  if (!existing) {
+    fchmod(mDescriptor, NewFileMode());
+    return;
+  }
+  // The replaced file's owner where the process may give it (the group alone, else neither), then
+  // its permission bits, which a change of owner may have cleared.
+  if (fchown(mDescriptor, existing->st_uid, existing->st_gid) != 0)
+    (void)!fchown(mDescriptor, static_cast<uid_t>(-1), existing->st_gid);
+  fchmod(mDescriptor, existing->st_mode & 0777);
 }
 
 void PendingFile::Fail(const std::string& reason) const {
@@ -46,22 +216,80 @@ void PendingFile::Fail(const std::string& reason) const {
 }
 
 void PendingFile::Write(const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = write(mDescriptor, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) Fail(std::strerror(errno));
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
+  WriteAll(mDescriptor, static_cast<const char*>(data), size, *this);
 }
 
 void PendingFile::Commit() {
+  CommitAll({this});
+}
+
+void PendingFile::Finish() {
+  if (IsStream()) return;
   const int closed = close(mDescriptor);
   mDescriptor = -1;
   if (closed != 0) Fail(std::strerror(errno));
-  if (std::rename(mTempPath.c_str(), mPath.c_str()) != 0) Fail(std::strerror(errno));
+}
+
+// The new file takes the target's place; the previous one, if any, is kept at the temporary path
+// until Keep or Undo where the file system can exchange the two.
+void PendingFile::Replace() {
+  if (mExisted) {
+    if (renameat2(AT_FDCWD, mTempPath.c_str(), AT_FDCWD, mTarget.c_str(), RENAME_EXCHANGE) == 0) {
+      mSwapped = true;
+      return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) Fail(std::strerror(errno));
+  }
+  if (std::rename(mTempPath.c_str(), mTarget.c_str()) != 0) Fail(std::strerror(errno));
+  mRenamed = !mExisted;
+  if (!mExisted) mTempPath.clear();
+}
+
+void PendingFile::Send() {
+  if (mTruncate && ftruncate(mStream, 0) != 0) Fail(std::strerror(errno));
+  char buffer[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(mDescriptor, buffer, sizeof buffer, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Fail(std::strerror(errno));
+    if (got == 0) break;
+    WriteAll(mStream, buffer, static_cast<size_t>(got), *this);
+    offset += got;
+  }
+}
+
+void PendingFile::Keep() {
+  if (mSwapped) unlink(mTempPath.c_str());
+  mTempPath.clear();
   mCommitted = true;
+  ForgetTemporaryFile(mSignalSlot);
+}
+
+void PendingFile::Undo() {
+  if (mSwapped &&
+      renameat2(AT_FDCWD, mTempPath.c_str(), AT_FDCWD, mTarget.c_str(), RENAME_EXCHANGE) == 0)
+    mSwapped = false;
+  if (mRenamed) unlink(mTarget.c_str());
+  mRenamed = false;
+}
+
+void PendingFile::CommitAll(const std::vector<PendingFile*>& files) {
+  for (PendingFile* file : files) file->Finish();
+  for (PendingFile* file : files)
+    if (file->IsStream()) file->Send();
+  const SignalHold hold;
+  std::vector<PendingFile*> replaced;
+  try {
+    for (PendingFile* file : files)
+      if (!file->IsStream()) {
+        file->Replace();
+        replaced.push_back(file);
+      }
+  } catch (...) {
+    for (auto file = replaced.rbegin(); file != replaced.rend(); ++file) (*file)->Undo();
+    throw;
+  }
+  for (PendingFile* file : files) file->Keep();
 }
 
 }  // namespace korvo_host

@@ -1,38 +1,86 @@
 #pragma once
-// An output file written in the background: a temporary file created next to its target (with the
-// permissions a new file gets under the umask) that replaces the target only on Commit, so that a
-// failed or abandoned write leaves the target as it was. Errors throw a failure that names the
-// target and what it is ("output", "state file").
+// An output file prepared in full before it reaches its target, so that a failed or abandoned
+// write leaves the target as it was. Errors throw a failure that names the target as given and
+// what it is ("output", "state file").
+//
+// What the target path names decides how it is written:
+// - nothing, or a regular file: a temporary file "<target>.partial-XXXXXX" beside it, renamed onto
+//   it on commit. A new file gets the permissions a new file gets under the umask; a replaced one
+//   keeps its permission bits and, where the process may set them, its owner and group. An
+//   existing file that the process may not write is refused at once. One with other (hard)
+//   links, or in a directory where no new file may be made, is written in place as a stream is.
+// - a symbolic link: the link stays, and the file it leads to (through any chain of links) is the
+//   target, as above; a link to nothing creates the file it names.
+// - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
+//   reader). The content is spooled into an unnamed temporary file and sent on commit, so that a
+//   failed command sends nothing. So is a regular file reached through /proc (/dev/stdout and the
+//   other descriptor links), which is emptied first.
+// - a directory: refused at once.
+// Standard output is a stream in the same way.
+//
+// A temporary file beside a target is removed if the process ends by SIGINT, SIGTERM, SIGHUP,
+// SIGPIPE or SIGXFSZ; the process then ends by the same signal. Signals that were ignored when
+// the first file was prepared stay ignored.
+
+#include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 namespace korvo_host {
 
 class PendingFile {
  public:
   PendingFile(const std::string& path, const std::string& what);
+  // Standard output; refused when it is a terminal.
+  struct StandardOutput {};
+  PendingFile(StandardOutput, const std::string& what);
   // Removes the temporary file unless committed.
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // The temporary file's descriptor; it stays open until Commit.
+  // The descriptor of the file being prepared, a seekable regular file; it stays open until the
+  // commit.
   int Descriptor() const { return mDescriptor; }
+  // The target as given ("-" for standard output).
   const std::string& Path() const { return mPath; }
   // A failure "cannot write <what> '<path>': <reason>".
   [[noreturn]] void Fail(const std::string& reason) const;
 
   // Writes all of the bytes.
   void Write(const void* data, size_t size);
-  // Closes the temporary file and renames it onto the target.
+  // Delivers the file to its target.
   void Commit();
 
+  // Delivers all of the files, or none as far as can be: streams first (what a stream has
+  // received cannot be taken back, so a failing one leaves every other target as it was), then
+  // the renames, with the signals that end the process held, each undone when a later one fails.
+  static void CommitAll(const std::vector<PendingFile*>& files);
+
  private:
+  bool IsStream() const { return mStream >= 0; }
+  void OpenStream(const std::string& target);
+  void CreateBeside(const std::string& target, const struct stat* existing);
+  void Finish();
+  void Replace();
+  void Send();
+  void Keep();
+  void Undo();
+
   std::string mPath;
   std::string mWhat;
-  std::string mTempPath;
+  std::string mTarget;    // the file a rename replaces
+  std::string mTempPath;  // the temporary file beside it, empty for a stream
   int mDescriptor = -1;
+  int mStream = -1;  // the stream target's descriptor
+  bool mOwnsStream = false;
+  bool mTruncate = false;  // a regular file written in place loses its previous bytes
+  bool mExisted = false;   // the target was there before
+  bool mSwapped = false;   // the previous target now sits at mTempPath
+  bool mRenamed = false;   // the target holds the new file
   bool mCommitted = false;
+  int mSignalSlot = -1;
 };
 
 }  // namespace korvo_host

@@ -1,6 +1,8 @@
 #include "RenderCommand.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,10 +15,41 @@
 
 namespace korvo_host {
 
+namespace {
+
+std::string Decibels(float peak) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)));
+  return text;
+}
+
+// A note on standard error for a render beyond full scale: an integer output held the samples
+// beyond it at full scale; a float one keeps them, for a reader that expects [-1, 1] to clip.
+void ReportLevels(const std::string& output, const OutputType& type, const OutputLevels& levels) {
+  if (levels.overFullScale == 0) return;
+  const std::string name = output == "-" ? "standard output" : "'" + output + "'";
+  if (type.integer)
+    std::fprintf(stderr, "korvo render: warning: %lld samples clipped in %s at %d bits (peak %s)\n",
+                 static_cast<long long>(levels.overFullScale), name.c_str(), type.bits,
+                 Decibels(levels.peak).c_str());
+  else
+    std::fprintf(stderr, "korvo render: note: %s peaks at %s, above full scale\n", name.c_str(),
+                 Decibels(levels.peak).c_str());
+}
+
+}  // namespace
+
 void RunRender(const CommandOptions& options) {
+  const OutputType outputType = ChooseOutputType(options.output, options.bits);
   const std::unique_ptr<PluginHost> host = OpenPlugin(options);
 
   AudioReader reader(options.input);
+  if (reader.ClaimedFrames() > reader.Frames())
+    std::fprintf(stderr,
+                 "korvo render: warning: input '%s' is cut short: its data chunk claims %lld "
+                 "frames, the file holds %lld\n",
+                 reader.Path().c_str(), static_cast<long long>(reader.ClaimedFrames()),
+                 static_cast<long long>(reader.Frames()));
   const int nChannels = reader.Channels();
   if (nChannels != 1 && nChannels != 2)
     throw Failure("input '" + reader.Path() + "' has " + std::to_string(nChannels) +
@@ -28,7 +61,7 @@ void RunRender(const CommandOptions& options) {
       ResolveSettings(SettableParams(*instance), options.settings);
   ApplyState(*instance, options, settings);
 
-  AudioWriter writer(options.output, reader.SampleRate(), nChannels);
+  AudioWriter writer(options.output, outputType, reader.SampleRate(), nChannels);
   std::optional<PendingFile> stateOut;
   if (!options.stateOut.empty()) stateOut.emplace(options.stateOut, "state file");
 
@@ -69,8 +102,11 @@ void RunRender(const CommandOptions& options) {
     const std::vector<uint8_t> payload = instance->SaveState();
     stateOut->Write(payload.data(), payload.size());
   }
-  writer.Commit();
-  if (stateOut) stateOut->Commit();
+  writer.Finish();
+  std::vector<PendingFile*> files = {&writer.File()};
+  if (stateOut) files.push_back(&*stateOut);
+  PendingFile::CommitAll(files);
+  ReportLevels(options.output, outputType, writer.Levels());
 }
 
 }  // namespace korvo_host

@@ -186,7 +186,7 @@ struct ErrorCase {
   // "IN", "OUT", "THREE", "TEXT", "DAMAGED", "WINLIB", "DIR" stand for the paths
   std::vector<std::string> args;
   int status;
-  const char* message;  // expected within stderr
+  std::string message;  // expected within stderr
 };
 
 TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
@@ -245,6 +245,21 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
        1,
        "has no entry point ACFStartup"},
       {"--plugin without argument", {"render", "IN", "OUT", "--plugin"}, 2, "--plugin needs"},
+      {"state file is OUT", {"render", "IN", "OUT", "--state-out", "OUT"}, 2, "same file as OUT"},
+      {"state file is OUT by another path",
+       {"render", "IN", "OUT", "--state-out", "DIR/./out.wav"},
+       2,
+       "same file as OUT"},
+      {"state file is IN", {"render", "IN", "OUT", "--state-out", "IN"}, 2, "same file as IN"},
+      {"state file is a directory",
+       {"render", "IN", "OUT", "--state-out", "DIR"},
+       1,
+       "cannot write state file '" + mDir.string() + "': Is a directory"},
+      {"OUT is a directory", {"render", "IN", "DIR"}, 1, "Is a directory"},
+      {"type not written", {"render", "IN", "DIR/out.mp3"}, 2, "does not write '.mp3' files"},
+      {"float in FLAC", {"render", "IN", "DIR/out.flac", "--bits", "32"}, 2, "16 or 24-bit"},
+      {"bits not offered", {"render", "IN", "OUT", "--bits", "8"}, 2, "--bits '8'"},
+      {"bits without argument", {"render", "IN", "OUT", "--bits"}, 2, "--bits needs a value"},
   };
   const fs::path in = mDir / "in.wav";
   const fs::path out = mDir / "out.wav";
@@ -269,6 +284,7 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       if (a == "TEXT") a = (mDir / "text.wav").string();
       if (a == "DAMAGED") a = (mDir / "damaged.bin").string();
       if (a == "WINLIB") a = windowsLibrary;
+      if (a == "DIR") a = mDir.string();
       if (a.rfind("DIR/", 0) == 0) a = (mDir / a.substr(4)).string();
       args.push_back(a);
     }

@@ -1,0 +1,67 @@
+#include "FilePaths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace korvo_host {
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+// An absolute, normal form of a path whose last component may not exist: the directory part is
+// resolved where it exists.
+std::string Place(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path place = std::filesystem::weakly_canonical(path, error);
+  if (error) return std::filesystem::absolute(path).lexically_normal().string();
+  return place.string();
+}
+
+}  // namespace
+
+bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
+  std::string current = path;
+  if (viaProc) *viaProc = false;
+  for (int links = 0;; ++links) {
+    struct stat status {};
+    if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+      target = current;
+      return true;
+    }
+    if (viaProc &&
+        Place(std::filesystem::path(current).parent_path().string()).rfind("/proc/", 0) == 0)
+      *viaProc = true;
+    if (links == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::vector<char> text(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    const ssize_t length = readlink(current.c_str(), text.data(), text.size());
+    if (length < 0) return false;
+    if (static_cast<size_t>(length) == text.size()) {
+      errno = ENAMETOOLONG;  // the link grew while it was read
+      return false;
+    }
+    const std::filesystem::path next(std::string(text.data(), static_cast<size_t>(length)));
+    current = next.is_absolute() ? next.string()
+                                 : (std::filesystem::path(current).parent_path() / next).string();
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  std::string targetA, targetB;
+  if (!FollowLinks(a, targetA) || !FollowLinks(b, targetB)) return false;
+  return Place(targetA) == Place(targetB);
+}
+
+}  // namespace korvo_host

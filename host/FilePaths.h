@@ -1,0 +1,19 @@
+#pragma once
+// What a path on the command line names, seen through symbolic links.
+
+#include <string>
+
+namespace korvo_host {
+
+// The path that a chain of symbolic links starting at path ends in: path itself when it is no
+// link; a relative link target is taken from the link's directory. The end need not exist (a link
+// to nothing names the file it would create). Returns false with errno set (ELOOP after 40 links)
+// when a link cannot be read. viaProc tells whether the chain passed through /proc, whose links
+// (/dev/stdout leads to /proc/self/fd/1) stand for open descriptors more than for paths.
+bool FollowLinks(const std::string& path, std::string& target, bool* viaProc = nullptr);
+
+// Whether two paths name one file: the same inode when both exist (hard links included), else the
+// same place once links and "." or ".." are resolved.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace korvo_host

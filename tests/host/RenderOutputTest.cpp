@@ -1,0 +1,528 @@
+// Where and how `korvo render` writes its output, run as a process: the type and sample format
+// that OUT's extension and --bits choose, standard output, devices, FIFOs and symbolic links, the
+// mode and owner of a replaced file, the report of a render beyond full scale, a WAV input cut
+// short, and the temporary files that a signal ending the render leaves behind (none).
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliFixture.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_test::Audio;
+using korvo_test::ReadAudio;
+using korvo_test::ReadBytes;
+using korvo_test::RunResult;
+using korvo_test::SameBits;
+using korvo_test::TestSignal;
+using korvo_test::WriteAudio;
+
+const std::vector<std::string> kLoud = {"--set",       "MODEL=F-BLACK", "--set",
+                                        "VOLUME 1=10", "--set",         "MASTER=10"};
+const std::vector<std::string> kBypass = {"--set", "BYPASS=0"};
+
+// The step an integer output of the given bits holds for a float sample: x 2^(bits-1) rounded to
+// the nearest (ties to even), held at the type's limits.
+int Step(float x, int bits) {
+  const double full = std::ldexp(1.0, bits - 1);
+  return static_cast<int>(std::fmin(std::fmax(std::nearbyint(x * full), -full), full - 1.0));
+}
+
+// The file's samples as integers of the given bits.
+std::vector<int> ReadSteps(const fs::path& path, int bits) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) {
+    ADD_FAILURE() << path << ": " << sf_strerror(nullptr);
+    return {};
+  }
+  std::vector<int> steps(static_cast<size_t>(info.frames * info.channels));
+  EXPECT_EQ(sf_readf_int(file, steps.data(), info.frames), info.frames);
+  sf_close(file);
+  for (int& s : steps) s >>= 32 - bits;
+  return steps;
+}
+
+int FormatOf(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file) return 0;
+  sf_close(file);
+  return info.format;
+}
+
+uint32_t LittleEndian(const std::string& bytes, size_t at, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// The fmt chunk of a RIFF WAVE file is one that readers take without a warning: plain PCM in 16
+// bytes, or any other format tag with the extension size field, and a size that matches it.
+void ExpectCompleteFmtChunk(const std::string& bytes) {
+  ASSERT_GE(bytes.size(), 38u);
+  ASSERT_EQ(bytes.substr(0, 4), "RIFF");
+  ASSERT_EQ(bytes.substr(12, 4), "fmt ");
+  const uint32_t size = LittleEndian(bytes, 16, 4);
+  const uint32_t tag = LittleEndian(bytes, 20, 2);
+  if (tag == 1 && size == 16) return;
+  ASSERT_GE(size, 18u) << "format tag " << tag;
+  EXPECT_EQ(size, 18 + LittleEndian(bytes, 36, 2)) << "format tag " << tag;
+}
+
+// A child korvo, run by fork and exec so that the test can set its limits and user and watch or
+// signal it while it runs. Its stdout and stderr go to files in the scratch directory.
+struct Child {
+  pid_t pid = -1;
+  int Wait() const {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+};
+
+class RenderOutput : public korvo_test::CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    mIn = mDir / "in.wav";
+    mInput = TestSignal(48000, 2);
+    WriteAudio(mIn, mInput);
+  }
+
+  std::vector<std::string> RenderArgs(const std::string& out,
+                                      const std::vector<std::string>& options) const {
+    std::vector<std::string> args = {"render", mIn.string(), out};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+  }
+
+  // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
+  // stdoutPath is opened for its standard output instead of the scratch file.
+  Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
+              const std::string& stdoutPath = "") {
+    std::vector<std::string> text = {KORVO_CLI};
+    text.insert(text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "KORVO_PLUGIN=", 13) != 0) envp.push_back(*e);
+    envp.push_back(nullptr);
+    const std::string out = stdoutPath.empty() ? (mScratch / "stdout").string() : stdoutPath;
+    const std::string err = (mScratch / "stderr").string();
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      if (fileSizeLimit > 0) {
+        const rlimit size{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &size);
+      }
+      const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      dup2(outFd, 1);
+      dup2(errFd, 2);
+      if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
+                       setuid(static_cast<uid_t>(uid)) != 0))
+        _exit(125);
+      execve(KORVO_CLI, argv.data(), envp.data());
+      _exit(127);
+    }
+    EXPECT_GT(child.pid, 0);
+    return child;
+  }
+
+  std::string ChildErr() const { return ReadBytes(mScratch / "stderr"); }
+
+  // The names in the working directory (scratch excluded) that are temporary files.
+  std::set<std::string> Partials() const {
+    std::set<std::string> partials;
+    for (const std::string& name : Listing())
+      if (name.find(".partial-") != std::string::npos) partials.insert(name);
+    return partials;
+  }
+
+  fs::path mIn;
+  Audio mInput;
+};
+
+// The type follows OUT's extension in any case, the sample format --bits, and the samples are the
+// render's: float bit for bit, integers rounded to the nearest step. Every WAV has a complete fmt
+// chunk.
+TEST_F(RenderOutput, TypeFollowsTheExtensionAndBits) {
+  struct TypeCase {
+    const char* name;
+    const char* bits;  // empty for the default
+    int format;
+  };
+  const TypeCase cases[] = {
+      {"out.wav", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"out.wav", "32", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"out.wav", "16", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {"out.WAV", "24", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+      {"out", "", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"out.flac", "", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+      {"out.Flac", "16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {"out.aiff", "", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+      {"out.aif", "24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+      {"out.caf", "", SF_FORMAT_CAF | SF_FORMAT_FLOAT},
+      {"out.caf", "16", SF_FORMAT_CAF | SF_FORMAT_PCM_16},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " --bits " + c.bits);
+    const fs::path out = mDir / c.name;
+    std::vector<std::string> options = kBypass;
+    if (*c.bits) options.insert(options.end(), {"--bits", c.bits});
+    const RunResult result = Run(RenderArgs(out.string(), options));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(FormatOf(out), c.format);
+    const int subtype = c.format & SF_FORMAT_SUBMASK;
+    if (subtype == SF_FORMAT_FLOAT) {
+      EXPECT_TRUE(SameBits(ReadAudio(out).samples, mInput.samples));
+    } else {
+      const int bits = subtype == SF_FORMAT_PCM_16 ? 16 : 24;
+      std::vector<int> expected;
+      for (const float x : mInput.samples) expected.push_back(Step(x, bits));
+      EXPECT_EQ(ReadSteps(out, bits), expected);
+    }
+    const int major = c.format & SF_FORMAT_TYPEMASK;
+    if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) ExpectCompleteFmtChunk(ReadBytes(out));
+    fs::remove(out);
+  }
+}
+
+// Integer output holds what lies beyond full scale at full scale, never wrapping, and the render
+// reports the clipped samples and its peak; a float output keeps them, with a note of the peak.
+// F-BLACK at full VOLUME 1 and MASTER drives a 110 Hz sine at -0.9 dBFS to +9.6 dBFS. A render
+// within full scale says nothing.
+TEST_F(RenderOutput, ClippingIsHeldAndReported) {
+  Audio sine{44100, 1, {}};
+  const float amplitude = static_cast<float>(std::pow(10.0, -0.9 / 20.0));
+  for (int i = 0; i < 8820; ++i)
+    sine.samples.push_back(amplitude *
+                           static_cast<float>(std::sin(2.0 * M_PI * 110.0 * i / 44100)));
+  WriteAudio(mIn, sine);
+
+  const fs::path floatOut = mDir / "float.wav";
+  RunResult result = Run(RenderArgs(floatOut.string(), kLoud));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "korvo render: note: '" + floatOut.string() +
+                            "' peaks at +9.6 dBFS, above full scale\n");
+  const std::vector<float> rendered = ReadAudio(floatOut).samples;
+  ExpectCompleteFmtChunk(ReadBytes(floatOut));  // a mono header
+
+  for (const auto& [name, bits] :
+       {std::pair<const char*, int>{"out16.wav", 16}, {"out.flac", 24}}) {
+    SCOPED_TRACE(name);
+    const fs::path out = mDir / name;
+    std::vector<std::string> options = kLoud;
+    if (bits == 16) options.insert(options.end(), {"--bits", "16"});
+    result = Run(RenderArgs(out.string(), options));
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<int> expected;
+    int64_t clipped = 0;
+    const double full = std::ldexp(1.0, bits - 1);
+    for (const float x : rendered) {
+      expected.push_back(Step(x, bits));
+      const double step = std::nearbyint(x * full);
+      if (step < -full || step > full - 1.0) ++clipped;
+    }
+    EXPECT_GT(clipped, 1000);
+    EXPECT_EQ(ReadSteps(out, bits), expected);
+    EXPECT_EQ(result.err, "korvo render: warning: " + std::to_string(clipped) +
+                              " samples clipped in '" + out.string() + "' at " +
+                              std::to_string(bits) + " bits (peak +9.6 dBFS)\n");
+  }
+
+  result = Run(RenderArgs((mDir / "quiet.wav").string(), {"--bits", "16"}));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+}
+
+// OUT "-" writes WAV to standard output and no file named "-", as do the links to standard output
+// (which a rename would not reach); a FIFO receives the file in place and stays a FIFO, and so
+// does the null device.
+TEST_F(RenderOutput, StandardOutputDevicesAndFifosAreWrittenInPlace) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  const std::set<std::string> before = Listing();
+
+  // The command's standard output is the scratch file "stdout", opened anew (same inode) for
+  // each run: the audio must reach that open file, not a new one renamed over its name.
+  korvo_test::WriteBytes(mScratch / "stdout", "");
+  struct stat opened {};
+  ASSERT_EQ(stat((mScratch / "stdout").c_str(), &opened), 0);
+  for (const char* out : {"-", "/dev/stdout", "/dev/fd/1"}) {
+    SCOPED_TRACE(out);
+    const RunResult result = Run(RenderArgs(out, {}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+    EXPECT_EQ(Listing(), before);
+    struct stat written {};
+    ASSERT_EQ(stat((mScratch / "stdout").c_str(), &written), 0);
+    EXPECT_EQ(written.st_ino, opened.st_ino);
+    EXPECT_EQ(std::distance(fs::directory_iterator(mScratch), {}), 2);  // stdout and stderr
+  }
+
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const Child child = Spawn(RenderArgs(fifo.string(), {}));
+  EXPECT_EQ(ReadBytes(fifo), expected);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  // Run as root, a fault here would replace the machine's null device: root renders into a null
+  // device node of its own in the test directory instead.
+  std::set<std::string> expectedListing = before;
+  expectedListing.insert("fifo.wav");
+  fs::path null = "/dev/null";
+  if (geteuid() == 0) {
+    null = mDir / "null";
+    if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;  // no device nodes here
+    expectedListing.insert("null");
+  }
+  const RunResult result = Run(RenderArgs(null.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::is_character_file(null));
+  EXPECT_EQ(Listing(), expectedListing);
+}
+
+// Audio does not go to a terminal: OUT "-" there is a usage error.
+TEST_F(RenderOutput, StandardOutputOnATerminalIsRefused) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const Child child = Spawn(RenderArgs("-", {}), 0, -1, ptsname(master));
+  const int status = child.Wait();
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ChildErr();
+  EXPECT_NE(ChildErr().find("standard output is a terminal"), std::string::npos) << ChildErr();
+  EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
+}
+
+// A symbolic link OUT stays a link and the file it leads to receives the audio, through a chain of
+// links and a relative target; a link to nothing creates the file it names. No temporary file is
+// left beside the link or the target.
+TEST_F(RenderOutput, ASymbolicLinksTargetReceivesTheFile) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  fs::create_directory(mDir / "takes");
+  korvo_test::WriteBytes(mDir / "takes" / "real.wav", "previous");
+  fs::create_symlink("takes/real.wav", mDir / "inner.wav");
+  fs::create_symlink("inner.wav", mDir / "out.wav");
+  fs::create_symlink("takes/new.wav", mDir / "dangling.wav");
+
+  for (const char* link : {"out.wav", "dangling.wav"}) {
+    SCOPED_TRACE(link);
+    const RunResult result = Run(RenderArgs((mDir / link).string(), {}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(mDir / link));
+    EXPECT_EQ(ReadBytes(mDir / link), expected);
+  }
+  EXPECT_EQ(fs::read_symlink(mDir / "out.wav"), "inner.wav");
+  EXPECT_EQ(ReadBytes(mDir / "takes" / "real.wav"), expected);
+  EXPECT_EQ(ReadBytes(mDir / "takes" / "new.wav"), expected);
+  EXPECT_EQ(Partials(), std::set<std::string>{});
+  std::set<std::string> inTakes;
+  for (const auto& entry : fs::directory_iterator(mDir / "takes"))
+    inTakes.insert(entry.path().filename().string());
+  EXPECT_EQ(inTakes, (std::set<std::string>{"new.wav", "real.wav"}));
+}
+
+// A replaced OUT keeps its permission bits (and, where the process may set it, its owner); one
+// that the user may not write is refused and keeps its bytes, as cp does. Run as root, the refusal
+// is checked as the user nobody.
+TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
+  const fs::path out = mDir / "out.wav";
+  korvo_test::WriteBytes(out, "previous");
+  fs::permissions(out, fs::perms(0640));
+  const bool root = geteuid() == 0;
+  constexpr int kNobody = 65534;
+  if (root) {
+    ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+  }
+  RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  struct stat status {};
+  ASSERT_EQ(stat(out.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, static_cast<uid_t>(kNobody));
+    EXPECT_EQ(status.st_gid, static_cast<gid_t>(kNobody));
+  }
+
+  korvo_test::WriteBytes(out, "previous");
+  if (root) {
+    ASSERT_EQ(chown(out.c_str(), 0, 0), 0);
+  }
+  fs::permissions(out, fs::perms(0444));
+  // The directory itself is open to everyone: only the file's own mode refuses the write.
+  fs::permissions(mDir, fs::perms(0777));
+  const Child child = Spawn(RenderArgs(out.string(), {}), 0, root ? kNobody : -1);
+  const int wstatus = child.Wait();
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 1) << ChildErr();
+  EXPECT_NE(ChildErr().find("cannot write output '" + out.string() + "': Permission denied"),
+            std::string::npos)
+      << ChildErr();
+  EXPECT_EQ(ReadBytes(out), "previous");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
+}
+
+// A file with another hard link, and one in a directory that takes no new file, are written in
+// place: every name shows the new contents, the inode stays. Run as root, the directory is closed
+// to the user nobody, who owns the file.
+TEST_F(RenderOutput, LinkedFilesAndFilesInClosedDirectoriesAreWrittenInPlace) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  const auto inode = [](const fs::path& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+
+  const fs::path out = mDir / "out.wav";
+  korvo_test::WriteBytes(out, "previous");
+  fs::create_hard_link(out, mDir / "other.wav");
+  const ino_t linked = inode(out);
+  const RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(out) == expected);
+  EXPECT_TRUE(ReadBytes(mDir / "other.wav") == expected);
+  EXPECT_EQ(inode(out), linked);
+
+  const bool root = geteuid() == 0;
+  constexpr int kNobody = 65534;
+  const fs::path closed = mDir / "closed";
+  fs::create_directory(closed);
+  const fs::path kept = closed / "out.wav";
+  korvo_test::WriteBytes(kept, "previous");
+  if (root) {
+    ASSERT_EQ(chown(kept.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(closed, fs::perms(0555));
+  fs::permissions(mDir, fs::perms(0777));
+  const ino_t before = inode(kept);
+  const Child child = Spawn(RenderArgs(kept.string(), {}), 0, root ? kNobody : -1);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(kept) == expected);
+  EXPECT_EQ(inode(kept), before);
+  fs::permissions(closed, fs::perms(0755));
+}
+
+// OUT and the state file reach their targets together or not at all: when the state file's rename
+// fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
+// nobody may create files and write the state file (mode 666) but not rename over it, as it
+// belongs to root; so this needs root to set up.
+TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files their owners";
+  constexpr int kNobody = 65534;
+  const fs::path out = mDir / "out.wav";
+  const fs::path state = mDir / "state.bin";
+  korvo_test::WriteBytes(out, "previous");
+  korvo_test::WriteBytes(state, "previous state");
+  ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+  fs::permissions(state, fs::perms(0666));
+  fs::permissions(mDir, fs::perms(01777));
+  const std::set<std::string> before = Listing();
+
+  const Child child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 0, kNobody);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "'"), std::string::npos)
+      << ChildErr();
+  EXPECT_EQ(ReadBytes(out), "previous");
+  EXPECT_EQ(ReadBytes(state), "previous state");
+  EXPECT_EQ(Listing(), before);
+}
+
+// A WAV input whose data chunk claims more frames than the file holds renders what is there, with
+// a warning giving both counts.
+TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
+  Audio take{44100, 1, std::vector<float>(8820, 0.25f)};
+  WriteAudio(mIn, take);
+  const std::string bytes = ReadBytes(mIn);
+  const size_t data = bytes.find("data");
+  ASSERT_NE(data, std::string::npos);
+  korvo_test::WriteBytes(mIn, bytes.substr(0, data + 8 + 2494 * sizeof(float)));
+
+  const fs::path out = mDir / "out.wav";
+  const RunResult result = Run(RenderArgs(out.string(), kBypass));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "korvo render: warning: input '" + mIn.string() +
+                            "' is cut short: its data chunk claims 8820 frames, the file holds "
+                            "2494\n");
+  EXPECT_EQ(ReadAudio(out).samples, std::vector<float>(2494, 0.25f));
+}
+
+// A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
+// its temporary files (OUT's and the state file's) and ends by the same signal, leaving both
+// targets as they were. The killed renders read a FIFO that holds the header and a few frames,
+// and wait for more while their temporary files exist.
+TEST_F(RenderOutput, ASignalEndingTheRenderRemovesItsTemporaryFiles) {
+  const fs::path out = mDir / "out.wav";
+  const fs::path state = mDir / "state.bin";
+  korvo_test::WriteBytes(out, "previous");
+  korvo_test::WriteBytes(state, "previous state");
+  const std::string head = ReadBytes(mIn).substr(0, 4096);
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::set<std::string> before = Listing();
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child child;
+    if (signal == SIGXFSZ) {
+      // The output grows beyond the limit: the kernel stops the write with the signal.
+      child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 8192);
+    } else {
+      child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
+      const int writer = open(fifo.c_str(), O_WRONLY);
+      ASSERT_GE(writer, 0);
+      ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+      for (int i = 0; i < 1000 && Partials().size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(Partials().size(), 2u);
+      kill(child.pid, signal);
+      close(writer);
+    }
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status)) << ChildErr();
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(ReadBytes(out), "previous");
+    EXPECT_EQ(ReadBytes(state), "previous state");
+  }
+}
+
+}  // namespace
