@@ -109,11 +109,23 @@ TEST_F(ChunkRoad, TheCopyFillsTheRecordItWasGivenAndNoMore) {
   const auto* room = reinterpret_cast<const uint8_t*>(large.Get()->fData);
   for (int i = kPayloadSize; i < 200; ++i) EXPECT_EQ(room[i], 0) << i;
 
-  // Too small a record, or another identifier: an error and not one byte written.
+  // A record of the queried size whose size field the host left for the answer (0, or less):
+  // the same 76 bytes and the size 76.
+  for (const int32_t stated : {0, -1}) {
+    SCOPED_TRACE(stated);
+    ChunkRecord unstated(kPayloadSize);
+    unstated.Get()->fSize = stated;
+    EXPECT_EQ(Plug().GetChunk(kChunkId, unstated.Get()), AAX_SUCCESS);
+    EXPECT_EQ(unstated.Get()->fSize, kPayloadSize);
+    EXPECT_TRUE(unstated.GuardIntact());
+    EXPECT_EQ(unstated.Payload(), exact.Payload());
+  }
+
+  // A record stated smaller than the payload, or another identifier: an error and not one byte
+  // written.
   for (const auto& [capacity, id, code] :
        {std::tuple{75, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-        std::tuple{0, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-        std::tuple{-1, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        std::tuple{1, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
         std::tuple{76, AAX_FourCC("none"), AAX_ERROR_INVALID_CHUNK_ID}}) {
     SCOPED_TRACE(capacity);
     ChunkRecord record(capacity);
