@@ -1,10 +1,13 @@
 #include "StateFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "CommandError.h"
 
@@ -23,11 +26,38 @@ size_t SlotOffset(int slot) {
 }  // namespace
 
 std::vector<uint8_t> ReadStateFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure("cannot read state file '" + path + "': " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) throw Failure("cannot read state file '" + path + "'");
+  const std::string file = "state file '" + path + "'";
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; nothing but a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) throw Failure(file + " is a directory");
+  if (!S_ISREG(status.st_mode)) throw Failure(file + " is not a regular file");
+  const auto tooLarge = [&file](const std::string& size) {
+    return Failure(file + " is " + size + " bytes; a state file holds at most " +
+                   std::to_string(kMaxStateFileBytes) + " bytes");
+  };
+  if (status.st_size < 0 || static_cast<uintmax_t>(status.st_size) > kMaxStateFileBytes)
+    throw tooLarge(std::to_string(status.st_size));
+
+  // One byte of room beyond the bound shows a file that grew after the size was taken.
+  std::vector<uint8_t> bytes(kMaxStateFileBytes + 1);
+  size_t used = 0;
+  while (used < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  if (used > kMaxStateFileBytes) throw tooLarge("more than " + std::to_string(kMaxStateFileBytes));
+  bytes.resize(used);
   return bytes;
 }
 
@@ -68,6 +98,22 @@ void SetPayloadEditorFields(std::vector<uint8_t>& payload, const EditorFields& f
   std::memcpy(payload.data(), &fields.width, 4);
   std::memcpy(payload.data() + 4, &fields.height, 4);
   std::memcpy(payload.data() + 8, &fields.scale, 4);
+}
+
+std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedSize,
+                              const std::vector<std::string>& names) {
+  if (payload.size() < savedSize)
+    return "it holds " + std::to_string(payload.size()) + " bytes, fewer than the " +
+           std::to_string(savedSize) + " of the plug-in's saved state";
+  for (int slot = 0; PayloadHasSlot(payload, slot) && SlotOffset(slot) < savedSize; ++slot) {
+    if (!std::isnan(PayloadValue(payload, slot))) continue;
+    const std::string name = static_cast<size_t>(slot) < names.size() && !names[slot].empty()
+                                 ? "\"" + names[slot] + "\""
+                                 : "parameter " + std::to_string(slot + 1);
+    return "the value of " + name + " (bytes " + std::to_string(SlotOffset(slot)) + " to " +
+           std::to_string(SlotOffset(slot) + sizeof(double) - 1) + ") is not a number";
+  }
+  return "";
 }
 
 }  // namespace korvo_host

@@ -231,7 +231,7 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"damaged state is rejected by the plug-in",
        {"render", "IN", "OUT", "--state-in", "DAMAGED"},
        1,
-       "rejected by the plug-in: AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)"},
+       "rejected by the plug-in (AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)): it holds 68 bytes"},
       {"state directory missing",
        {"render", "IN", "OUT", "--state-out", "DIR/no-such-dir/state.bin"},
        1,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChunkRecord.h"
+#include "HostError.h"
 #include "LoadedPlugin.h"
 #include "StateFile.h"
 
@@ -134,6 +135,18 @@ TEST_F(ChunkRoad, TheCopyFillsTheRecordItWasGivenAndNoMore) {
     EXPECT_EQ(std::memcmp(record.Get(), untouched.Get(), kAAX_PlugInChunkHeaderSize), 0);
     EXPECT_EQ(record.Payload(), untouched.Payload());
     EXPECT_TRUE(record.GuardIntact());
+  }
+}
+
+// The record's size field is a signed 32-bit count: a payload beyond it is refused before any
+// record is made, rather than stated as a negative or wrapped size.
+TEST(ChunkRecordSize, APayloadBeyondThe32BitSizeFieldIsRefused) {
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(ChunkRecord::RecordSize(0), 0);
+  EXPECT_EQ(ChunkRecord::RecordSize(kLargest), std::numeric_limits<int32_t>::max());
+  for (const uint64_t bytes : {kLargest + 1, uint64_t{1} << 32, ~uint64_t{0}}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_THROW(ChunkRecord::RecordSize(bytes), korvo_host::HostError);
   }
 }
 
