@@ -1,15 +1,12 @@
 #include "StateFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 
 #include "CommandError.h"
+#include "InputFile.h"
 
 namespace korvo_host {
 
@@ -27,37 +24,23 @@ size_t SlotOffset(int slot) {
 
 std::vector<uint8_t> ReadStateFile(const std::string& path) {
   const std::string file = "state file '" + path + "'";
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer; nothing but a regular file is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) throw Failure(file + " is a directory");
-  if (!S_ISREG(status.st_mode)) throw Failure(file + " is not a regular file");
+  const InputFile in(path);
+  if (in.GetFault() == InputFile::Fault::kCannotOpen)
+    throw Failure("cannot read " + file + ": " + in.FaultText());
+  if (in.GetFault() != InputFile::Fault::kNone) throw Failure(file + " " + in.FaultText());
   const auto tooLarge = [&file](const std::string& size) {
     return Failure(file + " is " + size + " bytes; a state file holds at most " +
                    std::to_string(kMaxStateFileBytes) + " bytes");
   };
-  if (status.st_size < 0 || static_cast<uintmax_t>(status.st_size) > kMaxStateFileBytes)
-    throw tooLarge(std::to_string(status.st_size));
+  if (in.Size() > kMaxStateFileBytes) throw tooLarge(std::to_string(in.Size()));
 
-  // One byte of room beyond the bound shows a file that grew after the size was taken.
+  // One byte of room beyond the bound shows a file that grew after its size was taken.
   std::vector<uint8_t> bytes(kMaxStateFileBytes + 1);
-  size_t used = 0;
-  while (used < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
-    if (got == 0) break;
-    used += static_cast<size_t>(got);
-  }
-  if (used > kMaxStateFileBytes) throw tooLarge("more than " + std::to_string(kMaxStateFileBytes));
-  bytes.resize(used);
+  const int64_t used = in.ReadAt(bytes.data(), bytes.size(), 0);
+  if (used < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+  if (static_cast<uint64_t>(used) > kMaxStateFileBytes)
+    throw tooLarge("more than " + std::to_string(kMaxStateFileBytes));
+  bytes.resize(static_cast<size_t>(used));
   return bytes;
 }
 
