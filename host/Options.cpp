@@ -86,7 +86,8 @@ constexpr const char* kPluginHelp =
     "                    libKORVO.so in the directory of the korvo executable\n"
     "  --help            shows this text\n";
 constexpr const char* kSetHelp =
-    "  --set NAME=VALUE  sets a parameter, VALUE in the parameter's units:\n"
+    "  --set NAME=VALUE  sets a parameter (NAME and model labels in any case), VALUE in the\n"
+    "                    parameter's units:\n"
     "                    \"VOLUME 1\", \"VOLUME 2\", MASTER, BASS, MID, TREBLE: 0 to 10;\n"
     "                    MODEL: 0 to 3 or M-JTAMP, F-VIBE, F-BLACK, CUSTOM;\n"
     "                    BYPASS: 1 (processed) or 0 (input passed through)\n"
