@@ -88,7 +88,8 @@ std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedS
   if (payload.size() < savedSize)
     return "it holds " + std::to_string(payload.size()) + " bytes, fewer than the " +
            std::to_string(savedSize) + " of the plug-in's saved state";
-  for (int slot = 0; PayloadHasSlot(payload, slot) && SlotOffset(slot) < savedSize; ++slot) {
+  for (int slot = 0;
+       PayloadHasSlot(payload, slot) && SlotOffset(slot) + sizeof(double) <= savedSize; ++slot) {
     if (!std::isnan(PayloadValue(payload, slot))) continue;
     const std::string name = static_cast<size_t>(slot) < names.size() && !names[slot].empty()
                                  ? "\"" + names[slot] + "\""
