@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
+
+#include "HostError.h"
 
 namespace korvo_host {
 
@@ -13,6 +17,14 @@ static_assert(kAAX_PlugInChunkHeaderSize + kGuardBytes >= sizeof(AAX_SPlugInChun
 constexpr unsigned char kGuardByte = 0xA5;
 
 }  // namespace
+
+int32_t ChunkRecord::RecordSize(uint64_t bytes) {
+  if (bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    throw HostError("a chunk payload of " + std::to_string(bytes) +
+                    " bytes is larger than a chunk record can state (" +
+                    std::to_string(std::numeric_limits<int32_t>::max()) + " bytes)");
+  return static_cast<int32_t>(bytes);
+}
 
 ChunkRecord::ChunkRecord(int32_t capacity) : mCapacity(capacity) {
   const size_t bytes = RoomEnd() + kGuardBytes;
@@ -26,12 +38,12 @@ size_t ChunkRecord::RoomEnd() const {
 }
 
 ChunkRecord ChunkRecord::Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload) {
-  return Holding(id, payload, static_cast<int32_t>(payload.size()));
+  return Holding(id, payload, RecordSize(payload.size()));
 }
 
 ChunkRecord ChunkRecord::Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload,
                                  int32_t statedSize) {
-  ChunkRecord record(static_cast<int32_t>(payload.size()));
+  ChunkRecord record(RecordSize(payload.size()));
   std::copy(payload.begin(), payload.end(), record.Bytes() + kAAX_PlugInChunkHeaderSize);
   record.Get()->fSize = statedSize;
   record.Get()->fChunkID = id;

@@ -14,7 +14,11 @@ class ChunkRecord {
  public:
   // Room for capacity payload bytes (a negative capacity gives no room but states that size).
   explicit ChunkRecord(int32_t capacity);
+  // The payload size a record states for that many bytes. Throws a HostError beyond the 32-bit
+  // size field.
+  static int32_t RecordSize(uint64_t bytes);
   // A record holding the payload, its size stated as statedSize (the payload's size by default).
+  // Throws a HostError for a payload larger than a record can state.
   static ChunkRecord Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload);
   static ChunkRecord Holding(AAX_CTypeID id, const std::vector<uint8_t>& payload,
                              int32_t statedSize);

@@ -26,6 +26,11 @@ void ApplyEditorScale(EffectInstance& instance, const EditorView& view, double s
   EditorFields fields = PayloadEditorFields(payload);
   if (fields.width == 0 || fields.height == 0) {
     const AAX_Point size = view.ViewSize();
+    // A size that an int32 cannot hold (or a NaN) is not narrowed.
+    constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
+    if (!(size.horz >= 0.0f && size.horz <= kLimit && size.vert >= 0.0f && size.vert <= kLimit))
+      throw HostError("the editor's view size " + std::to_string(size.horz) + " by " +
+                      std::to_string(size.vert) + " is not a size");
     fields.width = static_cast<int32_t>(size.horz);
     fields.height = static_cast<int32_t>(size.vert);
   }

@@ -1,6 +1,7 @@
 #include "EffectInstance.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "HostError.h"
 
@@ -84,6 +85,9 @@ EffectInstance::EffectInstance(const EffectRecord& effect, const ComponentRecord
         nextMeter += field.meterIds.size();
         break;
       case FieldKind::kPrivateData:
+        if (field.size < 0 || field.size > std::numeric_limits<int32_t>::max())
+          throw HostError("the algorithm declares private data of " + std::to_string(field.size) +
+                          " bytes in field " + std::to_string(field.index));
         slot = block(field.size);
         mPrivateFields.push_back({field.index, static_cast<uint32_t>(field.size)});
         break;
@@ -203,7 +207,7 @@ std::vector<uint8_t> EffectInstance::SaveState() const {
   const AAX_CTypeID id = ChunkId();
   uint32_t size = 0;
   CheckResult(mParameters->GetChunkSize(id, &size), "GetChunkSize");
-  ChunkRecord record(static_cast<int32_t>(size));
+  ChunkRecord record(ChunkRecord::RecordSize(size));
   CheckResult(mParameters->GetChunk(id, record.Get()), "GetChunk");
   if (!record.GuardIntact() || record.Get()->fSize < 0 ||
       static_cast<uint32_t>(record.Get()->fSize) > size)

@@ -32,6 +32,23 @@ void RunDescribe(const CommandOptions& options, std::FILE* out) {
     throw HostError("the registration failed: " + ResultText(description.registerResult));
 }
 
+std::string VersionText(uint32_t number) {
+  return std::to_string(number >> 16) + "." + std::to_string((number >> 8) & 0xFF) + "." +
+         std::to_string(number & 0xFF);
+}
+
+void RunVersion(const CommandOptions& options, std::FILE* out) {
+  PluginHost host(ResolvePluginPath(options.plugin));
+  const Description& description = host.Register();
+  if (description.registerResult != ACF_OK)
+    throw HostError("the registration failed: " + ResultText(description.registerResult));
+  if (description.packageNames.empty() || !description.packageVersion)
+    throw HostError("plug-in library '" + host.Module().Path() +
+                    "' described no package name or no package version");
+  std::fprintf(out, "%s %s\n", description.packageNames.front().c_str(),
+               VersionText(*description.packageVersion).c_str());
+}
+
 void RunParams(const CommandOptions& options, std::FILE* out) {
   const std::unique_ptr<PluginHost> host = OpenPlugin(options);
   const std::unique_ptr<EffectInstance> instance = host->CreateInstance(1, kParamsSampleRate);

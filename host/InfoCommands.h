@@ -1,7 +1,10 @@
 #pragma once
-// `korvo describe` and `korvo params`: what the host learns from the loaded plug-in library.
+// `korvo describe`, `korvo params` and `korvo version`: what the host learns from the loaded
+// plug-in library.
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "Options.h"
 
@@ -10,6 +13,14 @@ namespace korvo_host {
 // Prints the description that the registration handed to the host (DescriptionText.h). Throws a
 // HostError, after printing, when the registration failed.
 void RunDescribe(const CommandOptions& options, std::FILE* out);
+
+// A package version number as major.minor.bugfix: 0xMMMMmmbb, 0x00010000 is "1.0.0".
+std::string VersionText(uint32_t number);
+
+// Prints the package's first name and its version as the registration described them
+// ("KORVO 1.0.0"): the plug-in's own configuration is the one place that holds both. Throws a
+// HostError when the registration failed or described neither.
+void RunVersion(const CommandOptions& options, std::FILE* out);
 
 // Prints one line per host parameter of an instance (the mono algorithm's, at 48000 Hz) after
 // --state-in and --set: identifier, name, range (the display texts of the normalized values 0 and

@@ -67,6 +67,8 @@ std::vector<std::string> OptionsOf(Command command) {
       return {"--plugin"};
     case Command::kEditor:
       return {"--scale", "--screen-scale", "--set", "--state-in", "--plugin"};
+    case Command::kVersion:
+      return {"--plugin"};
   }
   return {};
 }
@@ -92,6 +94,8 @@ constexpr const char* kParamsLine =
 constexpr const char* kEditorLine =
     "korvo editor OUT.png [--scale S] [--screen-scale N] [--set NAME=VALUE]...\n"
     "                    [--state-in FILE] [--plugin PATH]\n";
+constexpr const char* kVersionLine = "korvo version [--plugin PATH]\n";
+constexpr const char* kHelpLine = "korvo help [COMMAND]\n";
 constexpr const char* kIndent = "       ";
 
 constexpr const char* kPluginHelp =
@@ -100,7 +104,8 @@ constexpr const char* kPluginHelp =
     "                    libKORVO.so in the directory of the korvo executable\n"
     "  --help            shows this text\n";
 constexpr const char* kSetHelp =
-    "  --set NAME=VALUE  sets a parameter, VALUE in the parameter's units:\n"
+    "  --set NAME=VALUE  sets a parameter (NAME and model labels in any case), VALUE in the\n"
+    "                    parameter's units:\n"
     "                    \"VOLUME 1\", \"VOLUME 2\", MASTER, BASS, MID, TREBLE: 0 to 10;\n"
     "                    MODEL: 0 to 3 or M-JTAMP, F-VIBE, F-BLACK, CUSTOM;\n"
     "                    BYPASS: 1 (processed) or 0 (input passed through)\n"
@@ -112,8 +117,8 @@ constexpr const char* kExitHelp =
 }  // namespace
 
 bool ParseCommand(const std::string& name, Command& command) {
-  for (const Command candidate :
-       {Command::kRender, Command::kDescribe, Command::kParams, Command::kEditor})
+  for (const Command candidate : {Command::kRender, Command::kDescribe, Command::kParams,
+                                  Command::kEditor, Command::kVersion})
     if (name == CommandName(candidate)) {
       command = candidate;
       return true;
@@ -131,13 +136,36 @@ const char* CommandName(Command command) {
       return "params";
     case Command::kEditor:
       return "editor";
+    case Command::kVersion:
+      return "version";
   }
   return "?";
 }
 
 std::string ShortUsage() {
   return std::string(kRenderLine) + kIndent + kDescribeLine + kIndent + kParamsLine + kIndent +
-         kEditorLine + kIndent + "korvo COMMAND --help\n";
+         kEditorLine + kIndent + kVersionLine + kIndent + kHelpLine;
+}
+
+std::string Overview() {
+  return ShortUsage() +
+         "\n"
+         "KORVO's command-line host: loads the plug-in library, registers it and drives one\n"
+         "instance of its effect as an AAX host does.\n"
+         "\n"
+         "  render     renders a mono or stereo audio file through the effect\n"
+         "  describe   prints everything the plug-in described to the host\n"
+         "  params     prints the host parameters with their values and display texts\n"
+         "  editor     writes a picture of the effect's editor as a PNG file\n"
+         "  version    prints the plug-in's name and version (also korvo --version)\n"
+         "  help       prints this overview (also korvo --help), or with a COMMAND its full\n"
+         "             help (also korvo COMMAND --help)\n"
+         "\n"
+         "Parameter names and model labels match whatever their case (--set \"volume 1=7.5\",\n"
+         "--set model=f-black). Every command loads the library given by --plugin PATH, else the\n"
+         "path in the environment variable KORVO_PLUGIN, else libKORVO.so in the directory of\n"
+         "the korvo executable.\n" +
+         kExitHelp;
 }
 
 std::string Usage(Command command) {
@@ -190,21 +218,35 @@ std::string Usage(Command command) {
              "  --screen-scale N  the screen's scale, 1 to 4: the view is on a screen of 96 times\n"
              "                    N dots per inch (default 1)\n" +
              kSetHelp + kPluginHelp + kExitHelp;
+    case Command::kVersion:
+      return std::string("usage: ") + kVersionLine +
+             "\n"
+             "Loads and registers the plug-in library and prints the name and version it\n"
+             "describes to the host (its package name and package version number), as in\n"
+             "\"KORVO 1.0.0\". `korvo --version` is the same command.\n"
+             "\n" +
+             kPluginHelp + kExitHelp;
   }
   return ShortUsage();
 }
 
-bool ParseFiniteNumber(const std::string& text, double& value) {
+NumberText ParseNumber(const std::string& text, double& value) {
   std::string_view digits(text);
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
-    return false;
+    return NumberText::kNotANumber;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(parsed))
-    return false;
+  if (end != digits.data() + digits.size()) return NumberText::kNotANumber;
+  if (error == std::errc::result_out_of_range) return NumberText::kOutOfRange;
+  if (error != std::errc()) return NumberText::kNotANumber;
+  if (!std::isfinite(parsed)) return NumberText::kOutOfRange;
   value = parsed;
-  return true;
+  return NumberText::kNumber;
+}
+
+bool ParseFiniteNumber(const std::string& text, double& value) {
+  return ParseNumber(text, value) == NumberText::kNumber;
 }
 
 CommandOptions ParseOptions(Command command, const std::vector<std::string>& args) {

@@ -1,5 +1,6 @@
 #pragma once
-// The command lines of `korvo render`, `korvo describe`, `korvo params` and `korvo editor`.
+// The command lines of `korvo render`, `korvo describe`, `korvo params`, `korvo editor` and
+// `korvo version`, and the help texts of all of them.
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@ namespace korvo_host {
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 1 << 20;
 
-enum class Command { kRender, kDescribe, kParams, kEditor };
+enum class Command { kRender, kDescribe, kParams, kEditor, kVersion };
 
 // The editor's draw scales and screen scales that `korvo editor` takes.
 constexpr double kMinEditorScale = 0.5;
@@ -31,13 +32,16 @@ struct CommandOptions {
   bool help = false;                  // --help given: nothing else is checked
 };
 
-// The command of a name ("render", "describe", "params", "editor"); false for any other text.
+// The command of a name ("render", "describe", "params", "editor", "version"); false for any
+// other text.
 bool ParseCommand(const std::string& name, Command& command);
 const char* CommandName(Command command);
 
-// The usage lines of all commands, and the full text of a command's --help (`korvo --help` shows
-// the render command's, which ends with the other commands' usage lines); all end in a newline.
+// The usage lines of all commands (shown with a usage error), the overview of the commands that
+// `korvo help` and `korvo --help` show, and the full text of a command's help (`korvo help
+// COMMAND`, `korvo COMMAND --help`); all end in a newline.
 std::string ShortUsage();
+std::string Overview();
 std::string Usage(Command command);
 
 // Parses the arguments after the command name: the positional arguments (IN and OUT for render,
@@ -48,7 +52,12 @@ std::string Usage(Command command);
 CommandOptions ParseOptions(Command command, const std::vector<std::string>& args);
 
 // Strict number parsing: the whole text is one decimal number (an optional sign, digits, point,
-// exponent; no blanks, no hexadecimal), and it is finite. Returns false otherwise.
+// exponent; no blanks, no hexadecimal, no "inf" or "nan"). A number whose magnitude a double
+// cannot hold (1e400, and 5e-400, which is below the smallest subnormal but not zero) is out of
+// range. value changes only for kNumber.
+enum class NumberText { kNumber, kNotANumber, kOutOfRange };
+NumberText ParseNumber(const std::string& text, double& value);
+// ParseNumber(text, value) == NumberText::kNumber.
 bool ParseFiniteNumber(const std::string& text, double& value);
 
 }  // namespace korvo_host

@@ -1,6 +1,8 @@
 #include "ParamSettings.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +18,14 @@ namespace {
 // The labels of the model switch: label k stands for the value k.
 constexpr const char* kModelParamName = "MODEL";
 constexpr std::array<const char*, 4> kModelLabels = {"M-JTAMP", "F-VIBE", "F-BLACK", "CUSTOM"};
+
+// Names and labels match whatever their case (ASCII letters).
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 std::string FormatNumber(double value) {
   char text[32];
@@ -43,7 +53,7 @@ std::string Accepted(const ParamInfo& param) {
 bool LabelValue(const ParamInfo& param, const std::string& text, double& value) {
   if (param.name != kModelParamName) return false;
   for (size_t k = 0; k < kModelLabels.size(); ++k)
-    if (text == kModelLabels[k]) {
+    if (SameLetters(text, kModelLabels[k])) {
       value = static_cast<double>(k);
       return true;
     }
@@ -58,12 +68,15 @@ ParamSetting Resolve(const std::vector<ParamInfo>& params, const std::string& te
   const std::string valueText = text.substr(equals + 1);
 
   for (const ParamInfo& param : params) {
-    if (param.name != name) continue;
+    if (!SameLetters(param.name, name)) continue;
     double value = 0.0;
     if (LabelValue(param, valueText, value)) return {param.slot, value};
-    if (!ParseFiniteNumber(valueText, value))
-      throw UsageError(where + "'" + valueText + "' is not a number; " + Accepted(param));
-    if (value < param.min || value > param.max)
+    const NumberText parsed = ParseNumber(valueText, value);
+    if (parsed == NumberText::kNotANumber)
+      throw UsageError(where + "'" + valueText + "' is not a number" +
+                       (param.name == kModelParamName ? " or a model label; " : "; ") +
+                       Accepted(param));
+    if (parsed == NumberText::kOutOfRange || value < param.min || value > param.max)
       throw UsageError(where + "'" + valueText + "' is out of range; " + Accepted(param));
     if (param.stepped && value != std::trunc(value))
       throw UsageError(where + "'" + valueText + "' is not a whole number; " + Accepted(param));

@@ -31,8 +31,9 @@ struct ParamSetting {
 };
 
 // Resolves each text to a parameter slot and value. NAME is the parameter's text, matched
-// exactly; VALUE is a finite number within [min, max], a whole number for a stepped parameter,
-// and for MODEL also one of the model labels. Throws a usage error that names the setting, the
+// whatever the case; VALUE is a finite number within [min, max] (a magnitude that a double cannot
+// hold is out of range), a whole number for a stepped parameter, and for MODEL also one of the
+// model labels, whatever their case. Throws a usage error that names the setting, the
 // parameter and what it takes.
 std::vector<ParamSetting> ResolveSettings(const std::vector<ParamInfo>& params,
                                           const std::vector<std::string>& texts);

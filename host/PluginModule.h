@@ -24,8 +24,9 @@ struct EntryPoints {
 
 class PluginModule {
  public:
-  // Loads the library at path, resolving all its references now. Throws a HostError naming the
-  // path when it cannot be loaded or lacks one of the entry points.
+  // Loads the library at path (always a path, never a name for the loader to search for),
+  // resolving all its references now, once CheckSharedObject found the file whole. Throws a
+  // HostError naming the path when it cannot be loaded or lacks one of the entry points.
   explicit PluginModule(const std::string& path);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
@@ -39,6 +40,16 @@ class PluginModule {
   void* mHandle = nullptr;
   EntryPoints mEntry;
 };
+
+// The path as the loader takes it for a file: one without a slash, which the loader would look
+// up on the system's library path, is taken relative to the working directory ("./" before it).
+std::string PathForLoader(const std::string& path);
+
+// Checks that the file at path is a whole 64-bit ELF shared object, before the loader maps it:
+// a regular file whose ELF header, program and section header tables, and every segment that
+// the program headers describe lie within the file (the loader would map a truncated file and
+// fault on the pages beyond its end). Throws a HostError naming the path and the fault.
+void CheckSharedObject(const std::string& path);
 
 // Where the command finds the plug-in library: the --plugin path when given, else the
 // environment variable KORVO_PLUGIN when set and not empty, else libKORVO.so in the directory of

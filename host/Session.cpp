@@ -16,10 +16,19 @@ std::unique_ptr<PluginHost> OpenPlugin(const CommandOptions& options) {
 void ApplyState(EffectInstance& instance, const CommandOptions& options,
                 const std::vector<ParamSetting>& settings) {
   if (!options.stateIn.empty()) {
-    const AAX_Result result = instance.LoadState(ReadStateFile(options.stateIn));
-    if (result != AAX_SUCCESS)
-      throw Failure("state file '" + options.stateIn +
-                    "' was rejected by the plug-in: " + ResultText(result));
+    const std::vector<uint8_t> payload = ReadStateFile(options.stateIn);
+    const AAX_Result result = instance.LoadState(payload);
+    if (result != AAX_SUCCESS) {
+      std::vector<std::string> names;
+      for (const HostParameter& parameter : instance.Parameters())
+        if (const int slot = PayloadSlot(parameter.id); slot >= 0) {
+          if (names.size() <= static_cast<size_t>(slot)) names.resize(slot + 1);
+          names[slot] = parameter.name;
+        }
+      const std::string fault = StatePayloadFault(payload, instance.SaveState().size(), names);
+      throw Failure("state file '" + options.stateIn + "' was rejected by the plug-in (" +
+                    ResultText(result) + ")" + (fault.empty() ? "" : ": " + fault));
+    }
   }
   if (settings.empty()) return;
   std::vector<uint8_t> payload = instance.SaveState();

@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "CommandError.h"
+#include "InputFile.h"
 
 namespace korvo_host {
 
@@ -23,11 +23,24 @@ size_t SlotOffset(int slot) {
 }  // namespace
 
 std::vector<uint8_t> ReadStateFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure("cannot read state file '" + path + "': " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) throw Failure("cannot read state file '" + path + "'");
+  const std::string file = "state file '" + path + "'";
+  const InputFile in(path);
+  if (in.GetFault() == InputFile::Fault::kCannotOpen)
+    throw Failure("cannot read " + file + ": " + in.FaultText());
+  if (in.GetFault() != InputFile::Fault::kNone) throw Failure(file + " " + in.FaultText());
+  const auto tooLarge = [&file](const std::string& size) {
+    return Failure(file + " is " + size + " bytes; a state file holds at most " +
+                   std::to_string(kMaxStateFileBytes) + " bytes");
+  };
+  if (in.Size() > kMaxStateFileBytes) throw tooLarge(std::to_string(in.Size()));
+
+  // One byte of room beyond the bound shows a file that grew after its size was taken.
+  std::vector<uint8_t> bytes(kMaxStateFileBytes + 1);
+  const int64_t used = in.ReadAt(bytes.data(), bytes.size(), 0);
+  if (used < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+  if (static_cast<uint64_t>(used) > kMaxStateFileBytes)
+    throw tooLarge("more than " + std::to_string(kMaxStateFileBytes));
+  bytes.resize(static_cast<size_t>(used));
   return bytes;
 }
 
@@ -68,6 +81,23 @@ void SetPayloadEditorFields(std::vector<uint8_t>& payload, const EditorFields& f
   std::memcpy(payload.data(), &fields.width, 4);
   std::memcpy(payload.data() + 4, &fields.height, 4);
   std::memcpy(payload.data() + 8, &fields.scale, 4);
+}
+
+std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedSize,
+                              const std::vector<std::string>& names) {
+  if (payload.size() < savedSize)
+    return "it holds " + std::to_string(payload.size()) + " bytes, fewer than the " +
+           std::to_string(savedSize) + " of the plug-in's saved state";
+  for (int slot = 0;
+       PayloadHasSlot(payload, slot) && SlotOffset(slot) + sizeof(double) <= savedSize; ++slot) {
+    if (!std::isnan(PayloadValue(payload, slot))) continue;
+    const std::string name = static_cast<size_t>(slot) < names.size() && !names[slot].empty()
+                                 ? "\"" + names[slot] + "\""
+                                 : "parameter " + std::to_string(slot + 1);
+    return "the value of " + name + " (bytes " + std::to_string(SlotOffset(slot)) + " to " +
+           std::to_string(SlotOffset(slot) + sizeof(double) - 1) + ") is not a number";
+  }
+  return "";
 }
 
 }  // namespace korvo_host

@@ -6,14 +6,25 @@
 // (identifier k at byte 12 + 8 (k - 1)). Loading the edited payload back sets each value exactly
 // as given, which a normalized host value cannot promise.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace korvo_host {
 
-// The whole file. Throws a failure naming it when it cannot be read.
+// The largest state file the command reads: a saved state of this plug-in is 76 bytes.
+inline constexpr size_t kMaxStateFileBytes = 64 * 1024;
+
+// The whole file, which must be a regular file of at most kMaxStateFileBytes; no more than that
+// is ever read. Throws a failure naming the file and what is wrong with it.
 std::vector<uint8_t> ReadStateFile(const std::string& path);
+
+// What the layout shows wrong with a payload that the plug-in rejected: fewer bytes than the
+// plug-in's own saved state (savedSize bytes, from its size query), or a parameter value within
+// them that is not a number (names[slot] names the slot's parameter). Empty when it shows nothing.
+std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedSize,
+                              const std::vector<std::string>& names);
 
 // The payload slot of a host parameter identifier ("1" is slot 0), or -1 for an identifier that
 // is not a positive decimal number.

@@ -3,63 +3,99 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "CommandError.h"
 #include "EditorCommand.h"
+#include "HostError.h"
 #include "InfoCommands.h"
 #include "Options.h"
 #include "RenderCommand.h"
 
 namespace {
 
-int Run(const std::vector<std::string>& args) {
-  using namespace korvo_host;
+using namespace korvo_host;
+
+// `korvo help [COMMAND]`: the overview, or the command's full help.
+int RunHelp(const std::vector<std::string>& args) {
   if (args.empty()) {
-    std::fputs(ShortUsage().c_str(), stderr);
-    return kExitUsage;
-  }
-  if (args[0] == "--help" || args[0] == "-h") {
-    std::fputs(Usage(Command::kRender).c_str(), stdout);
+    std::fputs(Overview().c_str(), stdout);
     return 0;
   }
   Command command = Command::kRender;
   if (!ParseCommand(args[0], command)) {
+    std::fprintf(stderr, "korvo help: unknown command '%s'\n%s", args[0].c_str(),
+                 ShortUsage().c_str());
+    return kExitUsage;
+  }
+  if (args.size() > 1) {
+    std::fprintf(stderr, "korvo help: unexpected argument '%s'\n%s", args[1].c_str(),
+                 ShortUsage().c_str());
+    return kExitUsage;
+  }
+  std::fputs(Usage(command).c_str(), stdout);
+  return 0;
+}
+
+void RunCommand(const CommandOptions& options) {
+  switch (options.command) {
+    case Command::kRender:
+      RunRender(options);
+      break;
+    case Command::kDescribe:
+      RunDescribe(options, stdout);
+      break;
+    case Command::kParams:
+      RunParams(options, stdout);
+      break;
+    case Command::kEditor:
+      RunEditor(options);
+      break;
+    case Command::kVersion:
+      RunVersion(options, stdout);
+      break;
+  }
+}
+
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::fputs(ShortUsage().c_str(), stderr);
+    return kExitUsage;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") return RunHelp(rest);
+  Command command = Command::kRender;
+  if (!ParseCommand(args[0] == "--version" ? "version" : args[0], command)) {
     std::fprintf(stderr, "korvo: unknown command '%s'\n%s", args[0].c_str(), ShortUsage().c_str());
     return kExitUsage;
   }
   const char* name = CommandName(command);
+  // Every failure ends in a message of the command's own; the text of an exception from the
+  // standard library is shown only for one that nothing here expected.
   try {
-    const CommandOptions options =
-        ParseOptions(command, std::vector<std::string>(args.begin() + 1, args.end()));
+    const CommandOptions options = ParseOptions(command, rest);
     if (options.help) {
       std::fputs(Usage(command).c_str(), stdout);
       return 0;
     }
-    switch (command) {
-      case Command::kRender:
-        RunRender(options);
-        break;
-      case Command::kDescribe:
-        RunDescribe(options, stdout);
-        break;
-      case Command::kParams:
-        RunParams(options, stdout);
-        break;
-      case Command::kEditor:
-        RunEditor(options);
-        break;
-    }
+    RunCommand(options);
     return 0;
   } catch (const CommandError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());
     if (error.ExitStatus() == kExitUsage) std::fputs(ShortUsage().c_str(), stderr);
     return error.ExitStatus();
-  } catch (const std::exception& error) {
+  } catch (const HostError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());
-    return kExitFailure;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "korvo %s: out of memory\n", name);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "korvo %s: unexpected failure (%s)\n", name, error.what());
+  } catch (...) {
+    std::fprintf(stderr, "korvo %s: unexpected failure\n", name);
   }
+  return kExitFailure;
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ AAX_Result IPlugAAX::CopyChunkOut(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const
   ChunkBuffer state;
   const AAX_Result result = SaveChunk(id, state);
   if (result != AAX_SUCCESS) return result;
-  if (chunk->fSize < state.Size()) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
+  if (chunk->fSize > 0 && chunk->fSize < state.Size()) return AAX_ERROR_INCORRECT_CHUNK_SIZE;
   chunk->fSize = state.Size();
   if (state.Size() > 0) std::memcpy(chunk->fData, state.Data(), static_cast<size_t>(state.Size()));
   return AAX_SUCCESS;

@@ -95,10 +95,11 @@ class IPlugAAX : public IPlugAPIBase, public IPlugProcessor, public AAX_CIPlugPa
   // The used size of a trial WriteStateChunk; another id (or a failed save): size 0 and
   // AAX_ERROR_INVALID_CHUNK_ID.
   AAX_Result ReadChunkSize(AAX_CTypeID id, uint32_t* outSize) const;
-  // On entry the record's fSize is the payload room the host allocated (after ReadChunkSize).
-  // Saves through WriteStateChunk and writes fSize and the payload. Another id, or a failed save:
-  // AAX_ERROR_INVALID_CHUNK_ID; a payload larger than the room (or a negative room):
-  // AAX_ERROR_INCORRECT_CHUNK_SIZE. On every failure nothing of the record is written.
+  // The host sized the record after ReadChunkSize. Saves through WriteStateChunk and writes fSize
+  // and the payload. A host may state the room it allocated in fSize: a positive fSize below the
+  // payload's size answers AAX_ERROR_INCORRECT_CHUNK_SIZE; an fSize of 0 or less states no room
+  // and is the plug-in's to answer. Another id, or a failed save: AAX_ERROR_INVALID_CHUNK_ID. On
+  // every failure nothing of the record is written.
   AAX_Result CopyChunkOut(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const;
   // Another id: AAX_ERROR_INVALID_CHUNK_ID, nothing changes. A negative fSize is damaged:
   // AAX_ERROR_INCORRECT_CHUNK_SIZE, nothing changes. Else the fSize payload bytes go to

@@ -124,6 +124,7 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  if (!mWorkingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, mWorkingDir.c_str());
   pid_t pid = 0;
   RunResult result;
   const int spawned = posix_spawn(&pid, KORVO_CLI, &actions, nullptr, argv.data(), envp.data());

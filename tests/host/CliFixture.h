@@ -52,6 +52,8 @@ class CliTest : public ::testing::Test {
 
   std::filesystem::path mDir;
   std::filesystem::path mScratch;
+  // Where Run starts the command; the test's own working directory when empty.
+  std::filesystem::path mWorkingDir;
 };
 
 }  // namespace korvo_test

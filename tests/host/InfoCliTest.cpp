@@ -1,9 +1,11 @@
-// `korvo describe` and `korvo params`, run as processes on the build's plug-in library: the whole
-// description as the host received it, the host parameters with the plug-in's display texts,
-// state and settings applied before the listing, and the errors.
+// `korvo describe`, `korvo params`, `korvo version` and `korvo help`, run as processes on the
+// build's plug-in library: the whole description as the host received it, the host parameters
+// with the plug-in's display texts, state and settings applied before the listing, the name and
+// version, the help texts, and the errors.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,6 +164,25 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
       {"params takes no --block", {"params", "--block=64"}, 2, "'--block=64'"},
       {"params with an unknown parameter", {"params", "--set", "GAIN=1"}, 2, "\"GAIN\""},
       {"params with a value out of range", {"params", "--set", "MODEL=4"}, 2, "MODEL takes"},
+      {"a value below what a double holds",
+       {"params", "--set", "VOLUME 1=5e-400"},
+       2,
+       "'5e-400' is out of range; VOLUME 1 takes 0 to 10"},
+      {"a negative value below what a double holds",
+       {"params", "--set", "bass=-5e-400"},
+       2,
+       "'-5e-400' is out of range; BASS takes 0 to 10"},
+      {"a value beyond what a double holds",
+       {"params", "--set", "MID=1e400"},
+       2,
+       "'1e400' is out of range; MID takes"},
+      {"an unknown label in any case", {"params", "--set", "model=f-green"}, 2, "'f-green'"},
+      {"an unknown name in any case", {"params", "--set", "volume 3=1"}, 2, "\"volume 3\""},
+      {"version takes no file", {"version", "extra"}, 2, "unexpected argument 'extra'"},
+      {"version takes no --set", {"--version", "--set", "BASS=1"}, 2, "unknown option '--set'"},
+      {"version without the library", {"version", "--plugin", "DIR/none.so"}, 1, "none.so"},
+      {"help of an unknown command", {"help", "play"}, 2, "unknown command 'play'"},
+      {"help of two commands", {"help", "render", "params"}, 2, "unexpected argument 'params'"},
       {"params with a missing state", {"params", "--state-in", "DIR/none.bin"}, 1, "none.bin"},
       {"params with a damaged state", {"params", "--state-in", "DAMAGED"}, 1, "rejected"},
       {"params without the library", {"params", "--plugin", "DIR/none.so"}, 1, "none.so"},
@@ -178,7 +199,8 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
     const RunResult result = Run(args);
     EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("korvo " + c.args[0] + ": "), std::string::npos) << result.err;
+    const std::string command = c.args[0] == "--version" ? "version" : c.args[0];
+    EXPECT_NE(result.err.find("korvo " + command + ": "), std::string::npos) << result.err;
     if (c.status == 2) {
       EXPECT_NE(result.err.find("usage: korvo render"), std::string::npos);
     }
@@ -186,8 +208,67 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
   }
 }
 
+// Parameter names and model labels are the plug-in's texts whatever their case.
+TEST_F(InfoCli, NamesAndLabelsMatchWhateverTheirCase) {
+  const struct {
+    const char* setting;
+    const char* id;
+    const char* value;  // the end of the parameter's line
+  } cases[] = {
+      {"volume 1=7.5", "1", "\"7.5\""},     {"Volume 2=3", "2", "\"3.0\""},
+      {"master=0", "3", "value 0 \"0.0\""}, {"model=f-black", "7", "\"2\""},
+      {"MoDeL=cUsToM", "7", "\"3\""},       {"Model=F-Vibe", "7", "\"1\""},
+      {"bypass=0", "8", "value 0 \"0\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const RunResult result = Run({"params", "--set", c.setting});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string line = Line(result.out, c.id);
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::strlen(c.value))), c.value)
+        << line;
+  }
+}
+
+// The name and version are the ones the plug-in describes (its package name and version number
+// 0x00010000), with or without the dashes.
+TEST_F(InfoCli, VersionPrintsTheNameAndVersionThePlugInDescribes) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"version"},
+        std::vector<std::string>{"version", "--plugin", KORVO_PLUGIN_PATH}}) {
+    SCOPED_TRACE(args.front());
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KORVO 1.0.0\n");
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// help, --help and -h give the overview of every command; help COMMAND gives the command's own.
+TEST_F(InfoCli, HelpGivesTheOverviewOrACommandsOwn) {
+  for (const char* overview : {"help", "--help", "-h"}) {
+    SCOPED_TRACE(overview);
+    const RunResult result = Run({overview});
+    EXPECT_EQ(result.status, 0);
+    for (const char* line :
+         {"korvo render IN OUT", "korvo describe", "korvo params", "korvo editor OUT.png",
+          "korvo version", "korvo help [COMMAND]", "KORVO_PLUGIN", "Exit status"})
+      EXPECT_NE(result.out.find(line), std::string::npos) << line;
+    // Not render's own help.
+    EXPECT_EQ(result.out.find("host block size"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "");
+  }
+  for (const char* command : {"render", "describe", "params", "editor", "version"}) {
+    SCOPED_TRACE(command);
+    const RunResult help = Run({"help", command});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, Run({command, "--help"}).out);
+    EXPECT_EQ(help.out.rfind(std::string("usage: korvo ") + command, 0), 0u) << help.out;
+  }
+}
+
 TEST_F(InfoCli, EachCommandHasItsHelp) {
-  for (const char* command : {"describe", "params"}) {
+  for (const char* command : {"describe", "params", "version"}) {
     SCOPED_TRACE(command);
     const RunResult result = Run({command, "--help"});
     EXPECT_EQ(result.status, 0);

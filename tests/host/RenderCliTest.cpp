@@ -170,7 +170,7 @@ TEST_F(RenderCli, BypassPassesTheInputThrough) {
 
 TEST_F(RenderCli, HelpGoesToStdout) {
   for (const auto& args :
-       {std::vector<std::string>{"render", "--help"}, std::vector<std::string>{"--help"}}) {
+       {std::vector<std::string>{"render", "--help"}, std::vector<std::string>{"help", "render"}}) {
     const RunResult result = Run(args);
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("usage: korvo render IN OUT"), std::string::npos) << result.out;
@@ -197,7 +197,6 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"not an audio file", {"render", "TEXT", "OUT"}, 1, "text.wav"},
       {"output directory missing", {"render", "IN", "DIR/no-such-dir/out.wav"}, 1, "no-such-dir"},
       {"unknown parameter", {"render", "IN", "OUT", "--set", "GAIN=3"}, 2, "\"GAIN\""},
-      {"name is exact", {"render", "IN", "OUT", "--set", "volume 1=3"}, 2, "\"volume 1\""},
       {"above range", {"render", "IN", "OUT", "--set", "MASTER=10.5"}, 2, "MASTER takes 0 to 10"},
       {"below range", {"render", "IN", "OUT", "--set", "VOLUME 1=-0.1"}, 2, "VOLUME 1 takes 0"},
       {"not a number", {"render", "IN", "OUT", "--set", "BASS=5x"}, 2, "'5x'"},
@@ -231,7 +230,7 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"damaged state is rejected by the plug-in",
        {"render", "IN", "OUT", "--state-in", "DAMAGED"},
        1,
-       "rejected by the plug-in: AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)"},
+       "rejected by the plug-in (AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)): it holds 68 bytes"},
       {"state directory missing",
        {"render", "IN", "OUT", "--state-out", "DIR/no-such-dir/state.bin"},
        1,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ChunkRecord.h"
+#include "HostError.h"
 #include "LoadedPlugin.h"
 #include "StateFile.h"
 
@@ -109,11 +110,23 @@ TEST_F(ChunkRoad, TheCopyFillsTheRecordItWasGivenAndNoMore) {
   const auto* room = reinterpret_cast<const uint8_t*>(large.Get()->fData);
   for (int i = kPayloadSize; i < 200; ++i) EXPECT_EQ(room[i], 0) << i;
 
-  // Too small a record, or another identifier: an error and not one byte written.
+  // A record of the queried size whose size field the host left for the answer (0, or less):
+  // the same 76 bytes and the size 76.
+  for (const int32_t stated : {0, -1}) {
+    SCOPED_TRACE(stated);
+    ChunkRecord unstated(kPayloadSize);
+    unstated.Get()->fSize = stated;
+    EXPECT_EQ(Plug().GetChunk(kChunkId, unstated.Get()), AAX_SUCCESS);
+    EXPECT_EQ(unstated.Get()->fSize, kPayloadSize);
+    EXPECT_TRUE(unstated.GuardIntact());
+    EXPECT_EQ(unstated.Payload(), exact.Payload());
+  }
+
+  // A record stated smaller than the payload, or another identifier: an error and not one byte
+  // written.
   for (const auto& [capacity, id, code] :
        {std::tuple{75, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-        std::tuple{0, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-        std::tuple{-1, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
+        std::tuple{1, kChunkId, AAX_ERROR_INCORRECT_CHUNK_SIZE},
         std::tuple{76, AAX_FourCC("none"), AAX_ERROR_INVALID_CHUNK_ID}}) {
     SCOPED_TRACE(capacity);
     ChunkRecord record(capacity);
@@ -122,6 +135,18 @@ TEST_F(ChunkRoad, TheCopyFillsTheRecordItWasGivenAndNoMore) {
     EXPECT_EQ(std::memcmp(record.Get(), untouched.Get(), kAAX_PlugInChunkHeaderSize), 0);
     EXPECT_EQ(record.Payload(), untouched.Payload());
     EXPECT_TRUE(record.GuardIntact());
+  }
+}
+
+// The record's size field is a signed 32-bit count: a payload beyond it is refused before any
+// record is made, rather than stated as a negative or wrapped size.
+TEST(ChunkRecordSize, APayloadBeyondThe32BitSizeFieldIsRefused) {
+  constexpr uint64_t kLargest = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(ChunkRecord::RecordSize(0), 0);
+  EXPECT_EQ(ChunkRecord::RecordSize(kLargest), std::numeric_limits<int32_t>::max());
+  for (const uint64_t bytes : {kLargest + 1, uint64_t{1} << 32, ~uint64_t{0}}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_THROW(ChunkRecord::RecordSize(bytes), korvo_host::HostError);
   }
 }
 

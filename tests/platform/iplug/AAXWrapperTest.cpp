@@ -407,29 +407,36 @@ TEST_F(AAXWrapper, TheOneChunkHasTheProductCodeAndTheSizeOfATrialSave) {
   EXPECT_EQ(mPlug->GetNumberOfChunks(nullptr), AAX_ERROR_NULL_OBJECT);
 }
 
-TEST_F(AAXWrapper, CopyChunkOutWritesNoByteBeyondTheRoomTheHostGave) {
+// The host sizes the record after the size query; the size field it leaves is either the room it
+// allocated or 0 (or less) for the plug-in's answer. Only a stated room below the payload's size
+// is refused.
+TEST_F(AAXWrapper, CopyChunkOutWritesNoByteBeyondTheRoomTheHostStated) {
   mPlug->UpdateParameterNormalizedValue("3", 0.25, AAX_eUpdateSource_Parameter);
   const std::vector<unsigned char> saved = SavedValues(*mPlug);
   struct Row {
     const char* what;
     int32_t room;
+    int32_t statedSize;
     AAX_CTypeID id;
     bool saveFails;
     AAX_Result result;
   };
   const Row rows[] = {
-      {"exact room", 64, kChunkID, false, AAX_SUCCESS},
-      {"more room", 100, kChunkID, false, AAX_SUCCESS},
-      {"one byte short", 63, kChunkID, false, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-      {"no room", 0, kChunkID, false, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-      {"negative room", -1, kChunkID, false, AAX_ERROR_INCORRECT_CHUNK_SIZE},
-      {"another id", 64, AAX_FourCC("KRV2"), false, AAX_ERROR_INVALID_CHUNK_ID},
-      {"failed save", 64, kChunkID, true, AAX_ERROR_INVALID_CHUNK_ID},
+      {"exact room", 64, 64, kChunkID, false, AAX_SUCCESS},
+      {"more room", 100, 100, kChunkID, false, AAX_SUCCESS},
+      {"size field left at 0", 64, 0, kChunkID, false, AAX_SUCCESS},
+      {"size field negative", 64, -1, kChunkID, false, AAX_SUCCESS},
+      {"one byte short", 63, 63, kChunkID, false, AAX_ERROR_INCORRECT_CHUNK_SIZE},
+      {"one byte stated", 64, 1, kChunkID, false, AAX_ERROR_INCORRECT_CHUNK_SIZE},
+      {"another id", 64, 64, AAX_FourCC("KRV2"), false, AAX_ERROR_INVALID_CHUNK_ID},
+      {"another id, size field 0", 64, 0, AAX_FourCC("KRV2"), false, AAX_ERROR_INVALID_CHUNK_ID},
+      {"failed save", 64, 64, kChunkID, true, AAX_ERROR_INVALID_CHUNK_ID},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     mPlug->mSaveFails = row.saveFails;
     Record record(row.room);
+    record.Get()->fSize = row.statedSize;
     const std::vector<unsigned char> untouched = record.bytes;
     EXPECT_EQ(mPlug->GetChunk(row.id, record.Get()), row.result);
     if (row.result != AAX_SUCCESS) {
