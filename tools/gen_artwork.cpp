@@ -755,7 +755,34 @@ double ScrewHeight(V2 p, V2 s) {
   return dome - 1.2 * Clamp01(-socket / 0.35);
 }
 
-double FaceHeight(V2 p) {
+// The grip plate in the bottom-right corner, under the corner handle: a cast aluminium corner
+// guard over the enclosure's corner, bounded by the image's edges and the diagonal
+// x + y = kGripDiag. The handle's triangle is the lower-right half of a square of 20 window
+// pixels, 20 / s units at draw scale s: at s = 0.5 it reaches x + y = 1160, so the plate's
+// diagonal lies 8 units further out than that and the plate is under the triangle at every scale.
+// Its top carries three ribs parallel to the diagonal, kGripPitch units apart, the grip's mark.
+constexpr double kGripDiag = 1152.0;
+constexpr double kGripTop = 8.0;    // above the bench
+constexpr double kGripEdge = 2.0;   // the rounded edge along the diagonal
+constexpr double kGripPitch = 4.0;  // rib spacing, across the ribs
+constexpr double kRibsFrom = 7.0;   // first rib's distance from the diagonal
+
+// Signed distance to the plate (negative inside); the image's edges cut it, so only the diagonal
+// counts.
+double SdGrip(V2 p) {
+  return (kGripDiag - (p.x + p.y)) / std::sqrt(2.0);
+}
+
+double GripHeight(V2 p) {
+  const double inside = -SdGrip(p);
+  const double t = Clamp01(inside / kGripEdge);
+  double h = kGripTop - kGripEdge * (1.0 - std::sqrt(t * (2.0 - t)));
+  const double phase = (inside - kRibsFrom) / kGripPitch;
+  if (phase > -0.5 && phase < 2.5) h += 0.3 * Sq(std::cos(kPi * phase));  // rounded ribs
+  return h;
+}
+
+double BodyHeight(V2 p) {
   const double enc = SdEnclosure(p);
   if (enc > 0) return 0.0;
   const double rim = Clamp01(-enc / 5.0);
@@ -784,6 +811,11 @@ double FaceHeight(V2 p) {
   return h;
 }
 
+double FaceHeight(V2 p) {
+  const double body = BodyHeight(p);
+  return SdGrip(p) < 0 ? std::max(body, GripHeight(p)) : body;
+}
+
 // Heights that cast shadows onto the face: the face and the knobs standing in their recesses.
 double CasterHeight(V2 p) {
   double h = FaceHeight(p);
@@ -809,7 +841,7 @@ double Spot(V2 p) {
   return 0.86 + 0.3 * std::exp(-Dot(p - V2{170, 120}, p - V2{170, 120}) / (2 * 300.0 * 300.0));
 }
 
-Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
+Px BodySample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
   const V3 n = NormalAt(p, FaceHeight);
   const double lit = ctx.lit, ao = ctx.ao;
   const double spot = Spot(p);
@@ -909,6 +941,26 @@ Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
     if (cov > 0) c = Mix(c, shade(ink), cov);
   }
   return finish(c);
+}
+
+// The grip plate: bead-blasted aluminium, pale enough that the handle's black triangle stands
+// out from it: relative luminance about 0.2 (from 0.17 on the ribs' shaded sides), so 4 : 1 or
+// more against black.
+V3 GripColour(V2 p, const FaceCtx& ctx) {
+  const V3 n = NormalAt(p, FaceHeight);
+  const double grain = Noise(p.x * 3.1, p.y * 3.1, 21) - 0.5;
+  const Mat blasted{Hex(0xa7abb1) * (1.0 + 0.06 * grain), 0.25, 16.0, 0.35};
+  // The plate stands above everything round it: its own shadow and occlusion do not darken it.
+  return Shade(blasted, n, std::max(ctx.lit, 0.85), std::max(ctx.ao, 0.9)) * Spot(p);
+}
+
+Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
+  const double g = SdGrip(p);
+  if (g >= 0.5) return BodySample(p, ctx, art);
+  const double cover = Cover(g);
+  const V3 plate = GripColour(p, ctx);
+  if (cover >= 1.0) return Opaque(plate);
+  return Opaque(Mix(BodySample(p, ctx, art).c, plate, cover));
 }
 
 // Occlusion of the sky by higher ground nearby: 1 in the open, less in corners and pockets.

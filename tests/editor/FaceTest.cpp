@@ -1,0 +1,132 @@
+// What the editor's window shows, read off its pixels: the corner handle against the face under
+// it, the knobs' pointers against their printed scales, the contrast and size of the small print,
+// and the value bubble. Luminance is the relative luminance of sRGB, contrast (L1 + 0.05) /
+// (L2 + 0.05). The checks compare regions and contrasts with margins, so that the pictures may
+// change by a step of rounding without failing them.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "IControls.h"
+
+namespace {
+
+using namespace iplug::igraphics;
+using korvo_test::EditorFixture;
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Linear(int v) {
+  const double c = v / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Contrast(double a, double b) {
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// A straight-alpha RGBA picture.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  double Luminance(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return 0.2126 * Linear(p[0]) + 0.7152 * Linear(p[1]) + 0.0722 * Linear(p[2]);
+  }
+  // Bilinear luminance at a point in pixels (pixel centres at half-integers).
+  double LuminanceAt(double x, double y) const {
+    const double fx = x - 0.5, fy = y - 0.5;
+    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    const double u = fx - ix, v = fy - iy;
+    return (1 - v) * ((1 - u) * Luminance(ix, iy) + u * Luminance(ix + 1, iy)) +
+           v * ((1 - u) * Luminance(ix, iy + 1) + u * Luminance(ix + 1, iy + 1));
+  }
+  // The luminances of the pixels whose centres lie in [l, r) x [t, b).
+  std::vector<double> Luminances(double l, double t, double r, double b) const {
+    std::vector<double> out;
+    for (int y = static_cast<int>(std::ceil(t - 0.5)); y + 0.5 < b; ++y) {
+      for (int x = static_cast<int>(std::ceil(l - 0.5)); x + 0.5 < r; ++x)
+        out.push_back(Luminance(x, y));
+    }
+    return out;
+  }
+  int MaxChannelGap(const Picture& other, int x, int y) const {
+    int gap = 0;
+    for (int c = 0; c < 4; ++c) gap = std::max(gap, std::abs(At(x, y)[c] - other.At(x, y)[c]));
+    return gap;
+  }
+};
+
+class Face : public EditorFixture {
+ protected:
+  // Opens the editor at a draw scale (through the remembered editor size, as a saved state
+  // carries it).
+  IGraphicsWin& OpenAt(float scale) {
+    RememberEditor(600, 600, scale);
+    IGraphicsWin& g = Open();
+    Pump(16);
+    return g;
+  }
+  Picture Shown() const {
+    const Canvas& c = UI().GetSurface();
+    return {c.Width(), c.Height(), c.StraightRGBA()};
+  }
+  // Sets a parameter as the host does and lets the editor show it.
+  void SetFromHost(ParamIndex index, double value) {
+    mPlug->ParamAt(index)->Set(value);
+    mPlug->SendParameterValueToEditor(index, mPlug->ParamAt(index)->GetNormalized(), true);
+  }
+};
+
+// The corner handle is the lower-right half of a square of 20 window pixels: black at alpha 10 at
+// rest, opaque black under the pointer. The face under it is pale, so that the lit triangle stands
+// out from what the resting one shows, at every draw scale; nothing else changes.
+TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
+  for (const float scale : {0.5f, 1.0f, 2.0f}) {
+    SCOPED_TRACE("draw scale " + std::to_string(scale));
+    IGraphicsWin& g = OpenAt(scale);
+    const int size = g.PixelWidth();
+    Move(size / 2, size / 2, 0);
+    Pump(16);
+    const Picture rest = Shown();
+    Move(size - 4, size - 4, 0);
+    Pump(16);
+    ASSERT_EQ(g.GetCornerResizer()->CurrentColor(), IColor(255, 0, 0, 0));
+    const Picture lit = Shown();
+    ASSERT_EQ(rest.width, size);
+
+    double darkestRest = 1.0, weakest = 1e9;
+    int inside = 0, changedOutside = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        // Distance of the pixel's centre into the triangle x + y >= 2 size - 20, in pixels.
+        const double into = (x + y + 1.0 - (2.0 * size - 20.0)) / std::sqrt(2.0);
+        const bool square = x >= size - 20 && y >= size - 20;
+        if (square && into > 1.0) {
+          ++inside;
+          darkestRest = std::min(darkestRest, rest.Luminance(x, y));
+          weakest = std::min(weakest, Contrast(rest.Luminance(x, y), lit.Luminance(x, y)));
+        } else if (!square || into < -1.0) {
+          changedOutside += rest.MaxChannelGap(lit, x, y) > 1;
+        }
+      }
+    }
+    EXPECT_GT(inside, 150);
+    EXPECT_GE(darkestRest, 0.10);
+    EXPECT_GE(weakest, 3.0);
+    EXPECT_EQ(changedOutside, 0);
+    Close();
+  }
+}
+
+}  // namespace
