@@ -666,14 +666,33 @@ Image DrawKnob() {
 struct KnobSpot {
   const char* caption;
   V2 centre;
+  double exponent;  // the parameter's shape: value = 10 n^exponent at knob position n
 };
 // Knob rectangles are 106 x 106 from their left-top position; the centres are 53 further in.
-const std::array<KnobSpot, 6> kKnobs = {{{"VOLUME 1", {107, 105}},
-                                         {"VOLUME 2", {300, 105}},
-                                         {"MASTER", {490, 105}},
-                                         {"BASS", {107, 251}},
-                                         {"MIDDLE", {300, 251}},
-                                         {"TREBLE", {490, 251}}}};
+// The two volumes follow a squared curve, the other four are linear.
+const std::array<KnobSpot, 6> kKnobs = {{{"VOLUME 1", {107, 105}, 2.0},
+                                         {"VOLUME 2", {300, 105}, 2.0},
+                                         {"MASTER", {490, 105}, 1.0},
+                                         {"BASS", {107, 251}, 1.0},
+                                         {"MIDDLE", {300, 251}, 1.0},
+                                         {"TREBLE", {490, 251}, 1.0}}};
+
+// The scale printed round a knob: tick k (k = 0 .. 10) sits where the pointer stands when the
+// value is k, that is at the angle of filmstrip frame int(0.5 + 60 n) for the position
+// n = (k / 10)^(1 / exponent), with 1 / exponent taken as 1.0 / exponent as the parameter takes it.
+// For a linear knob that is frame 6 k; for the volumes frames 0, 19, 27, 33, 38, 42, 46, 50, 54,
+// 57, 60.
+constexpr double kTickRadius = 46.2;
+std::array<V2, 11> ScaleTicks(const KnobSpot& k) {
+  std::array<V2, 11> at{};
+  for (int i = 0; i <= 10; ++i) {
+    const double n = std::pow(i / 10.0, 1.0 / k.exponent);
+    const int frame = static_cast<int>(0.5 + n * 60.0);
+    const double a = KnobAngleDeg(frame / 60.0) * kPi / 180.0;
+    at[i] = k.centre + V2{std::sin(a), -std::cos(a)} * kTickRadius;
+  }
+  return at;
+}
 constexpr double kRecessR = 49.0;     // knob recess radius
 constexpr double kRecessDepth = 3.0;  // below the upper panel
 constexpr double kChamfer = 1.6;      // width of the milled edge of every recess
@@ -831,9 +850,10 @@ struct FaceCtx {
 };
 
 struct FaceArt {
-  std::vector<Text> captions;  // cream print on the upper panel
-  std::vector<Text> marks;     // cream print on the lower panel
-  Text product;                // under the name plate
+  std::vector<Text> captions;                 // cream print on the upper panel
+  std::vector<Text> marks;                    // cream print on the lower panel
+  Text product;                               // under the name plate
+  std::array<std::array<V2, 11>, 6> ticks{};  // each knob's scale dots
 };
 
 // Key light falloff over the face: a broad spot towards the upper left.
@@ -894,15 +914,14 @@ Px BodySample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
       const double d = SdCircle(p, k.centre, kRecessR);
       if (d < 0) {
         V3 c = recess(d, 0.75 + 0.6 * spun(k.centre, 4.0));  // tool marks
-        // Scale dots on the recess floor at tenths of the knob's travel.
-        const V2 rel = p - k.centre;
+        // Scale dots on the recess floor at the values 0 to 10, larger at 0, 5 and 10.
+        const std::array<V2, 11>& ticks = art.ticks[&k - kKnobs.data()];
         double dot = 0.0;
-        for (int i = 0; i <= 10; ++i) {
-          const double a = KnobAngleDeg(i / 10.0) * kPi / 180.0;
-          const V2 at = V2{std::sin(a), -std::cos(a)} * 46.4;
-          dot = std::max(dot, Cover(Len(rel - at) - (i % 5 == 0 ? 1.0 : 0.65)));
-        }
-        return finish(Mix(c, shade(ink) * 0.85, dot));
+        for (int i = 0; i <= 10; ++i)
+          dot = std::max(dot, Cover(Len(p - ticks[i]) - (i % 5 == 0 ? 1.35 : 0.95)));
+        // Printed on the floor: lit as if the knob's shadow and the pocket did not darken it.
+        const V3 print = Shade(ink, n, std::max(lit, 0.8), std::max(ao, 0.85)) * spot * 0.9;
+        return finish(Mix(c, print, dot));
       }
     }
     const double m = SdModel(p);
@@ -987,6 +1006,7 @@ Image DrawFace(const Font& font) {
        Text(font, "INPUT", 556.0, 371.0, Align::kRight, small),
        Text(font, "DC 9V", 300.0, 371.0, Align::kCentre, small)},
       Text(font, "KORVO", 530.0, 569.25, Align::kCentre, {.cap = 8.5, .track = 2.2, .bold = 0.32})};
+  for (size_t i = 0; i < kKnobs.size(); ++i) art.ticks[i] = ScaleTicks(kKnobs[i]);
   for (const KnobSpot& k : kKnobs) {
     art.captions.emplace_back(font, k.caption, k.centre.x, k.centre.y + kRecessR + 15.5,
                               Align::kCentre, TextStyle{.cap = 7.5, .track = 1.3, .bold = 0.28});

@@ -67,6 +67,18 @@ struct Picture {
   }
 };
 
+// A PNG file of the source tree, decoded to RGBA; empty when it cannot be read.
+Picture LoadPicture(const std::string& path) {
+  Picture p;
+  int channels = 0;
+  stbi_uc* data = stbi_load((std::string(KORVO_SOURCE_DIR) + "/" + path).c_str(), &p.width,
+                            &p.height, &channels, 4);
+  if (data == nullptr) return {};
+  p.rgba.assign(data, data + static_cast<size_t>(p.width) * p.height * 4);
+  stbi_image_free(data);
+  return p;
+}
+
 class Face : public EditorFixture {
  protected:
   // Opens the editor at a draw scale (through the remembered editor size, as a saved state
@@ -127,6 +139,78 @@ TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
     EXPECT_EQ(changedOutside, 0);
     Close();
   }
+}
+
+// The angles (degrees clockwise from straight up) of the dots printed round the knob centred at
+// (cx, cy) units on the background: the bright runs along the circle of radius 46.2 units.
+std::vector<double> ScaleDots(const Picture& bg, double cx, double cy) {
+  const double step = 0.1;
+  std::vector<double> angles;
+  double sum = 0, weight = 0;
+  for (double a = -175.0; a <= 175.0; a += step) {
+    const double rad = a * kPi / 180.0;
+    const double l =
+        bg.LuminanceAt(2 * (cx + 46.2 * std::sin(rad)), 2 * (cy - 46.2 * std::cos(rad)));
+    if (l > 0.15) {
+      sum += a * l;
+      weight += l;
+    } else if (weight > 0) {
+      angles.push_back(sum / weight);
+      sum = weight = 0;
+    }
+  }
+  return angles;
+}
+
+// The angle of a knob's pointer in the picture at draw scale 1: the direction of the centroid of
+// the bright line on its cap.
+double PointerAngle(const Picture& shown, double cx, double cy) {
+  double sx = 0, sy = 0;
+  for (int y = static_cast<int>(cy) - 28; y < cy + 28; ++y) {
+    for (int x = static_cast<int>(cx) - 28; x < cx + 28; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double r = std::hypot(dx, dy);
+      const uint8_t* p = shown.At(x, y);
+      if (r < 6.0 || r > 26.0 || std::min({p[0], p[1], p[2]}) < 170) continue;
+      sx += dx;
+      sy += dy;
+    }
+  }
+  return std::atan2(sx, -sy) * 180.0 / kPi;
+}
+
+// Set to a whole value k, every knob's pointer stands on the k-th dot of its printed scale: the
+// volumes' squared curve puts their dots closer together towards the top of the range.
+TEST_F(Face, EachKnobPointsAtItsPrintedValue) {
+  const Picture bg = LoadPicture("resources/BG@2x.png");
+  ASSERT_EQ(bg.width, 1200);
+
+  struct Knob {
+    const char* name;
+    ParamIndex param;
+    double cx, cy;
+  };
+  const Knob knobs[] = {{"VOLUME 1", kVolume1, 107, 105}, {"VOLUME 2", kVolume2, 300, 105},
+                        {"MASTER", kMaster, 490, 105},    {"BASS", kBass, 107, 251},
+                        {"MID", kMid, 300, 251},          {"TREBLE", kTreble, 490, 251}};
+  std::vector<std::vector<double>> dots;
+  for (const Knob& k : knobs) {
+    dots.push_back(ScaleDots(bg, k.cx, k.cy));
+    ASSERT_EQ(dots.back().size(), 11u) << k.name << ::testing::PrintToString(dots.back());
+  }
+  Open();
+  for (int value = 0; value <= 10; ++value) {
+    for (const Knob& k : knobs) SetFromHost(k.param, value);
+    Pump(16);
+    const Picture shown = Shown();
+    for (size_t i = 0; i < 6; ++i) {
+      SCOPED_TRACE(std::string(knobs[i].name) + " at " + std::to_string(value));
+      EXPECT_NEAR(PointerAngle(shown, knobs[i].cx, knobs[i].cy), dots[i][value], 2.0);
+    }
+  }
+  // VOLUME 1's default, 2.0, is its third dot, at about 11 o'clock; MASTER's at about 8.
+  EXPECT_NEAR(dots[0][2], -22.4, 2.0);
+  EXPECT_NEAR(dots[2][2], -112.7, 2.0);
 }
 
 }  // namespace
