@@ -997,19 +997,20 @@ double FaceOcclusion(V2 p) {
 }
 
 Image DrawFace(const Font& font) {
-  const TextStyle small{.cap = 5.5, .track = 1.1, .bold = 0.2};
+  // The jacks' captions: capitals 9 units tall, 4.5 pixels at half scale.
+  const TextStyle small{.cap = 9.0, .track = 0.9, .bold = 0.35};
   FaceArt art{
       {},
       {Text(font, "Quillmarsh", 44.0, 571.0, Align::kLeft,
             {.cap = 14.0, .track = 0.4, .bold = 0.5, .slant = 0.16}),
-       Text(font, "OUTPUT", 44.0, 371.0, Align::kLeft, small),
-       Text(font, "INPUT", 556.0, 371.0, Align::kRight, small),
-       Text(font, "DC 9V", 300.0, 371.0, Align::kCentre, small)},
+       Text(font, "OUTPUT", 44.0, 374.0, Align::kLeft, small),
+       Text(font, "INPUT", 556.0, 374.0, Align::kRight, small),
+       Text(font, "DC 9V", 300.0, 374.0, Align::kCentre, small)},
       Text(font, "KORVO", 530.0, 569.25, Align::kCentre, {.cap = 8.5, .track = 2.2, .bold = 0.32})};
   for (size_t i = 0; i < kKnobs.size(); ++i) art.ticks[i] = ScaleTicks(kKnobs[i]);
   for (const KnobSpot& k : kKnobs) {
     art.captions.emplace_back(font, k.caption, k.centre.x, k.centre.y + kRecessR + 15.5,
-                              Align::kCentre, TextStyle{.cap = 7.5, .track = 1.3, .bold = 0.28});
+                              Align::kCentre, TextStyle{.cap = 9.5, .track = 1.2, .bold = 0.35});
   }
   Image img(600 * kPxPerUnit, 600 * kPxPerUnit);
   auto prepare = [](V2 p) {
@@ -1074,6 +1075,12 @@ const std::array<ModelLabel, 4> kModels = {
     {{"M-JTAMP", 0xff2a1c}, {"F-VIBE", 0xb4ff28}, {"F-BLACK", 0x28dcff}, {"CUSTOM", 0xa046ff}}};
 constexpr double kBtnW = 82, kBtnH = 115, kBtnMargin = 1.25, kBtnRad = 6.0;
 constexpr double kRowTop = 52.0, kRowStep = 16.0;  // label row centres: 52, 68, 84, 100
+// Labels: capitals 9 units tall (4.5 pixels at half scale), from x = kLabelX, each with its LED
+// to the left. Unlit they are a mid grey, about 5 : 1 against the panel (whose matte finish keeps
+// it dark); lit they are their hue brightened towards white, 1.7 (red, violet) to 2.9 (green)
+// times as luminous as the unlit grey.
+constexpr double kLabelCap = 9.0, kLabelX = 14.5, kLedX = 8.5, kLedR = 2.2;
+constexpr uint32_t kUnlitLabel = 0x9599a0;
 
 double SdButtonPanel(V2 p) {
   return SdRoundRect(p, kBtnMargin, kBtnMargin, kBtnW - kBtnMargin, kBtnH - kBtnMargin, kBtnRad);
@@ -1096,8 +1103,8 @@ double ButtonHeight(V2 p) {
     h = 1.0 + 3.0 * std::sqrt(t * (2.0 - t)) + 0.4 * (1.0 - Sq(Len(p - V2{41, 21}) / 16.0));
   }
   for (int i = 0; i < 4; ++i) {
-    const double r = Len(p - V2{10.0, kRowTop + kRowStep * i});
-    if (r < 2.4) h += 0.9 * std::sqrt(std::max(0.0, 1.0 - Sq(r / 2.4)));
+    const double r = Len(p - V2{kLedX, kRowTop + kRowStep * i});
+    if (r < kLedR) h += 0.9 * std::sqrt(std::max(0.0, 1.0 - Sq(r / kLedR)));
   }
   return h;
 }
@@ -1107,8 +1114,8 @@ Image DrawButton(const Font& font) {
   Image img(fw, fh * 4);
   std::vector<Text> labels;
   for (int i = 0; i < 4; ++i) {
-    labels.emplace_back(font, kModels[i].text, 16.5, kRowTop + kRowStep * i + 3.6, Align::kLeft,
-                        TextStyle{.cap = 7.2, .track = 0.7, .bold = 0.2});
+    labels.emplace_back(font, kModels[i].text, kLabelX, kRowTop + kRowStep * i + 0.5 * kLabelCap,
+                        Align::kLeft, TextStyle{.cap = kLabelCap, .track = 0.45, .bold = 0.35});
   }
   std::vector<std::array<Glow, 2>> glows;
   for (const Text& t : labels) glows.push_back({Glow(t, 0.8), Glow(t, 2.6)});
@@ -1119,7 +1126,7 @@ Image DrawButton(const Font& font) {
       if (cover <= 0) return Px{};
       const V3 n = NormalAt(p, ButtonHeight);
       const double grain = Noise(p.x * 2.3, p.y * 2.3, 17) - 0.5;
-      Mat body{Hex(0x1c1d20) * (1.0 + 0.12 * grain), 0.18, 18.0};
+      Mat body{Hex(0x1a1b1e) * (1.0 + 0.12 * grain), 0.07, 18.0};
       V3 c = Shade(body, n, ctx.lit, 1.0);
       const double b = SdPushButton(p);
       if (b < 0.5) {
@@ -1129,13 +1136,13 @@ Image DrawButton(const Font& font) {
       for (int i = 0; i < 4; ++i) {
         const bool on = i == k;
         const V3 hue = Hex(kModels[i].colour);
-        const V2 led{10.0, kRowTop + kRowStep * i};
+        const V2 led{kLedX, kRowTop + kRowStep * i};
         const double r = Len(p - led);
         // LED: a glass dome, dark when off, glowing when on.
-        if (on) c = c + hue * (0.5 * std::exp(-std::max(0.0, r - 2.4) / 1.8));
-        const double lensCover = Cover(r - 2.4);
+        if (on) c = c + hue * (0.5 * std::exp(-std::max(0.0, r - kLedR) / 1.8));
+        const double lensCover = Cover(r - kLedR);
         if (lensCover > 0) {
-          Mat lens{on ? Mix(hue, V3{1, 1, 1}, 0.35 * (1.0 - r / 2.4)) : Hex(0x2a2b2e), 0.7, 80.0};
+          Mat lens{on ? Mix(hue, V3{1, 1, 1}, 0.35 * (1.0 - r / kLedR)) : Hex(0x2a2b2e), 0.7, 80.0};
           if (on) lens.emit = hue * 0.9;
           c = Mix(c, Shade(lens, n, ctx.lit, 1.0), lensCover);
         }
@@ -1143,9 +1150,9 @@ Image DrawButton(const Font& font) {
         if (on) {
           const double glow = 0.35 * glows[i][0].At(p) + 0.18 * glows[i][1].At(p);
           c = c + hue * glow;
-          c = Mix(c, Mix(hue * 1.25, V3{1, 1, 1}, 0.18), Cover(d));
+          c = Mix(c, Mix(hue * 1.25, V3{1, 1, 1}, 0.4), Cover(d));
         } else {
-          c = Mix(c, Hex(0x696c72), Cover(d));
+          c = Mix(c, Hex(kUnlitLabel), Cover(d));
         }
       }
       return Px{c * cover, cover};

@@ -79,6 +79,12 @@ Picture LoadPicture(const std::string& path) {
   return p;
 }
 
+// The q-quantile (0..1) of the values.
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(q * (v.size() - 1) + 0.5)];
+}
+
 class Face : public EditorFixture {
  protected:
   // Opens the editor at a draw scale (through the remembered editor size, as a saved state
@@ -211,6 +217,81 @@ TEST_F(Face, EachKnobPointsAtItsPrintedValue) {
   // VOLUME 1's default, 2.0, is its third dot, at about 11 o'clock; MASTER's at about 8.
   EXPECT_NEAR(dots[0][2], -22.4, 2.0);
   EXPECT_NEAR(dots[2][2], -112.7, 2.0);
+}
+
+// The contrast of a line of print in a box (units): its letters' cores (the 95th percentile of
+// luminance) against the ground (the median), and the height in pixels of the rows that hold
+// ink, pixels at least 2 : 1 against the ground.
+struct Print {
+  double ink, ground, contrast;
+  int rows;
+};
+
+Print MeasurePrint(const Picture& shown, float scale, double l, double t, double r, double b) {
+  const std::vector<double> lum = shown.Luminances(l * scale, t * scale, r * scale, b * scale);
+  Print p{Quantile(lum, 0.95), Quantile(lum, 0.5), 0, 0};
+  p.contrast = Contrast(p.ink, p.ground);
+  const int y0 = static_cast<int>(std::ceil(t * scale - 0.5));
+  const int y1 = static_cast<int>(std::ceil(b * scale - 0.5));
+  for (int y = y0; y < y1; ++y) {
+    const std::vector<double> row = shown.Luminances(l * scale, y, r * scale, y + 1);
+    p.rows +=
+        std::any_of(row.begin(), row.end(), [&](double v) { return Contrast(v, p.ground) >= 2.0; });
+  }
+  return p;
+}
+
+// The model labels, dim and lit, and the jacks' captions read against the face: the dim labels
+// at 4.5 : 1 or more, the lit one well brighter, and at half scale the labels and captions still
+// capitals of 4 pixels or more at 3 : 1 or more.
+TEST_F(Face, SmallPrintReadsAtEveryScale) {
+  // Label rows of the model button (at 161, 79): centres 52 + 16 k units below its top.
+  const auto labelBox = [](int row) {
+    const double centre = 79 + 52 + 16 * row;
+    return std::array<double, 4>{174, centre - 7, 241, centre + 7};
+  };
+  struct Caption {
+    const char* text;
+    std::array<double, 4> box;
+  };
+  const Caption captions[] = {{"OUTPUT", {40, 360, 110, 380}},
+                              {"DC 9V", {270, 360, 330, 380}},
+                              {"INPUT", {500, 360, 560, 380}}};
+  for (const float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE("draw scale " + std::to_string(scale));
+    OpenAt(scale);
+    for (int model = 0; model < 4; ++model) {
+      SetFromHost(kModel, model);
+      Pump(16);
+      const Picture shown = Shown();
+      std::array<Print, 4> rows;
+      for (int r = 0; r < 4; ++r) {
+        const auto& b = labelBox(r);
+        rows[r] = MeasurePrint(shown, scale, b[0], b[1], b[2], b[3]);
+      }
+      for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE("model " + std::to_string(model) + ", label " + std::to_string(r));
+        if (r == model) {
+          for (int other = 0; other < 4; ++other) {
+            if (other != r) {
+              EXPECT_GE(rows[r].ink, 1.5 * rows[other].ink);
+            }
+          }
+        } else {
+          EXPECT_GE(rows[r].contrast, scale == 1.0f ? 4.5 : 3.0);
+        }
+        EXPECT_GE(rows[r].rows, 9 * scale);
+      }
+    }
+    const Picture shown = Shown();
+    for (const Caption& c : captions) {
+      SCOPED_TRACE(c.text);
+      const Print p = MeasurePrint(shown, scale, c.box[0], c.box[1], c.box[2], c.box[3]);
+      EXPECT_GE(p.contrast, scale == 1.0f ? 4.5 : 3.0);
+      EXPECT_GE(p.rows, 9 * scale);
+    }
+    Close();
+  }
 }
 
 }  // namespace
