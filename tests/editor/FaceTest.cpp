@@ -294,4 +294,114 @@ TEST_F(Face, SmallPrintReadsAtEveryScale) {
   }
 }
 
+// The value bubble as drawn: a white box with a black outline and the value's text centred in it,
+// its tip narrowing towards the knob, and the face round it untouched.
+class Bubble : public Face {
+ protected:
+  // before: the picture without the bubble; the caller (moved or not) may differ from it.
+  void ExpectBubble(const Picture& before, const Picture& shown, const IBubbleControl& bubble,
+                    const IRECT& caller, bool above) {
+    const IRECT r = bubble.GetRECT();
+    ASSERT_EQ(bubble.PlacedAbove(), above);
+    const int l = static_cast<int>(r.L), t = static_cast<int>(r.T);
+    const int right = static_cast<int>(r.R), bottom = static_cast<int>(r.B);
+    const int mx = static_cast<int>(r.MW());
+    int changedOutside = 0;
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        const bool near = x >= l - 1 && x <= right && y >= t - 1 && y <= bottom;
+        if (!near && !caller.Contains(x + 0.5f, y + 0.5f))
+          changedOutside += before.MaxChannelGap(shown, x, y) > 1;
+      }
+    }
+    EXPECT_EQ(changedOutside, 0);
+
+    // The box: above the tip when the bubble is above, below it otherwise.
+    const int arrow = static_cast<int>(IBubbleControl::kArrowSize);
+    const int boxT = above ? t : t + arrow;
+    const int boxB = above ? bottom - arrow : bottom;
+    const auto white = [&](int x, int y) {
+      const uint8_t* p = shown.At(x, y);
+      return std::min({p[0], p[1], p[2]}) >= 250;
+    };
+    // The outline, a line of one unit on the box's edge, darkens the half pixel inside it.
+    const auto outlined = [&](int x, int y) {
+      const uint8_t* p = shown.At(x, y);
+      return std::max({p[0], p[1], p[2]}) <= 200;
+    };
+    const int midY = (boxT + boxB) / 2;
+    for (int x = l + 6; x < right - 6; ++x) {
+      if (x > mx - 10 && x < mx + 10) continue;  // the tip's side
+      EXPECT_TRUE(outlined(x, above ? boxB - 1 : boxT)) << x;
+    }
+    EXPECT_TRUE(outlined(l + 12, above ? boxT : boxB - 1));
+    EXPECT_TRUE(outlined(l, midY));
+    EXPECT_TRUE(outlined(right - 1, midY));
+    for (int x = l + 3; x < right - 3; ++x) {
+      EXPECT_TRUE(white(x, boxT + 2)) << x;
+      EXPECT_TRUE(white(x, boxB - 3)) << x;
+    }
+    // The text: dark ink in the middle of the box, centred on it, about as wide as the string.
+    int inkL = right, inkR = l, inkRows = 0;
+    for (int y = boxT + 3; y < boxB - 3; ++y) {
+      bool any = false;
+      for (int x = l + 3; x < right - 3; ++x) {
+        if (shown.At(x, y)[0] < 128) {
+          inkL = std::min(inkL, x);
+          inkR = std::max(inkR, x + 1);
+          any = true;
+        }
+      }
+      inkRows += any;
+    }
+    const IRECT text = UI().MeasureText(bubble.GetText(), bubble.GetString());
+    EXPECT_NEAR(0.5 * (inkL + inkR), r.MW(), 2.0);
+    EXPECT_NEAR(inkR - inkL, text.W(), 3.0);
+    EXPECT_GE(inkRows, 8);
+    // The tip, between the box and the anchor: white in the middle of each of its rows, drawn
+    // over a width that narrows towards the anchor, and the face beside it untouched.
+    int lastWidth = 1000;
+    for (int i = 1; i < arrow - 1; ++i) {
+      const int y = above ? boxB + i : boxT - 1 - i;
+      int width = 0;
+      for (int x = mx - 10; x <= mx + 10; ++x) width += before.MaxChannelGap(shown, x, y) > 8;
+      EXPECT_LE(width, lastWidth) << "row " << y;
+      lastWidth = width;
+      EXPECT_LE(before.MaxChannelGap(shown, mx - 12, y), 1) << "row " << y;
+      EXPECT_LE(before.MaxChannelGap(shown, mx + 12, y), 1) << "row " << y;
+    }
+    EXPECT_LE(lastWidth, 6);
+    EXPECT_TRUE(white(mx, above ? boxB + 1 : boxT - 2));
+  }
+};
+
+TEST_F(Bubble, AboveAKnobItPointsDownAtIt) {
+  Open();
+  Pump(16);
+  const Picture before = Shown();
+  const int x = CentreX(2), y = CentreY(2);  // VOLUME 2
+  Press(x, y);
+  Move(x, y - 10);
+  Pump(300);  // faded in
+  const IBubbleControl& bubble = *UI().GetBubble(0);
+  ASSERT_EQ(bubble.GetOpacity(), 1.0f);
+  EXPECT_EQ(bubble.GetRECT().B, 52.0f);
+  ExpectBubble(before, Shown(), bubble, UI().GetControl(2)->GetRECT(), true);
+  Release(x, y - 10);
+}
+
+// A bubble that would cross the top of the editor is placed below its knob, pointing up at it.
+TEST_F(Bubble, BelowAKnobItPointsUpAtIt) {
+  IGraphicsWin& g = Open();
+  Pump(16);
+  const Picture before = Shown();
+  IControl* knob = g.GetControl(2);  // VOLUME 2, its bottom edge at 158
+  g.ShowBubble(knob, knob->GetRECT().MW(), 30.0f, "4.0", EDirection::Vertical, IRECT(0, 0, 50, 20));
+  Pump(300);
+  const IBubbleControl& bubble = *g.GetBubble(0);
+  ASSERT_EQ(bubble.GetOpacity(), 1.0f);
+  EXPECT_EQ(bubble.GetRECT().T, 158.0f);
+  ExpectBubble(before, Shown(), bubble, IRECT(), false);
+}
+
 }  // namespace
