@@ -147,6 +147,32 @@ TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
   }
 }
 
+// The corner-handle picture in docs/ (tools/corner_picture.cpp takes it) shows the editor's
+// bottom-right 96 x 96 pixels at the defaults, at rest and then with the pointer on the handle,
+// 8 transparent pixels apart; it may lag the drawing by a step of rounding.
+TEST_F(Face, TheDocsPictureOfTheCornerHandleIsWhatTheEditorShows) {
+  const Picture docs = LoadPicture("docs/corner-handle.png");
+  ASSERT_EQ(docs.width, 2 * 96 + 8);
+  ASSERT_EQ(docs.height, 96);
+  OpenAt(1.0f);
+  Move(300, 300, 0);
+  Pump(16);
+  const Picture rest = Shown();
+  Move(596, 596, 0);
+  Pump(16);
+  const Picture lit = Shown();
+  int differing = 0;
+  for (int y = 0; y < 96; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        differing += std::abs(docs.At(x, y)[c] - rest.At(504 + x, 504 + y)[c]) > 2;
+        differing += std::abs(docs.At(104 + x, y)[c] - lit.At(504 + x, 504 + y)[c]) > 2;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // The angles (degrees clockwise from straight up) of the dots printed round the knob centred at
 // (cx, cy) units on the background: the bright runs along the circle of radius 46.2 units.
 std::vector<double> ScaleDots(const Picture& bg, double cx, double cy) {
