@@ -666,14 +666,33 @@ Image DrawKnob() {
 struct KnobSpot {
   const char* caption;
   V2 centre;
+  double exponent;  // the parameter's shape: value = 10 n^exponent at knob position n
 };
 // Knob rectangles are 106 x 106 from their left-top position; the centres are 53 further in.
-const std::array<KnobSpot, 6> kKnobs = {{{"VOLUME 1", {107, 105}},
-                                         {"VOLUME 2", {300, 105}},
-                                         {"MASTER", {490, 105}},
-                                         {"BASS", {107, 251}},
-                                         {"MIDDLE", {300, 251}},
-                                         {"TREBLE", {490, 251}}}};
+// The two volumes follow a squared curve, the other four are linear.
+const std::array<KnobSpot, 6> kKnobs = {{{"VOLUME 1", {107, 105}, 2.0},
+                                         {"VOLUME 2", {300, 105}, 2.0},
+                                         {"MASTER", {490, 105}, 1.0},
+                                         {"BASS", {107, 251}, 1.0},
+                                         {"MIDDLE", {300, 251}, 1.0},
+                                         {"TREBLE", {490, 251}, 1.0}}};
+
+// The scale printed round a knob: tick k (k = 0 .. 10) sits where the pointer stands when the
+// value is k, that is at the angle of filmstrip frame int(0.5 + 60 n) for the position
+// n = (k / 10)^(1 / exponent), with 1 / exponent taken as 1.0 / exponent as the parameter takes it.
+// For a linear knob that is frame 6 k; for the volumes frames 0, 19, 27, 33, 38, 42, 46, 50, 54,
+// 57, 60.
+constexpr double kTickRadius = 46.2;
+std::array<V2, 11> ScaleTicks(const KnobSpot& k) {
+  std::array<V2, 11> at{};
+  for (int i = 0; i <= 10; ++i) {
+    const double n = std::pow(i / 10.0, 1.0 / k.exponent);
+    const int frame = static_cast<int>(0.5 + n * 60.0);
+    const double a = KnobAngleDeg(frame / 60.0) * kPi / 180.0;
+    at[i] = k.centre + V2{std::sin(a), -std::cos(a)} * kTickRadius;
+  }
+  return at;
+}
 constexpr double kRecessR = 49.0;     // knob recess radius
 constexpr double kRecessDepth = 3.0;  // below the upper panel
 constexpr double kChamfer = 1.6;      // width of the milled edge of every recess
@@ -755,7 +774,34 @@ double ScrewHeight(V2 p, V2 s) {
   return dome - 1.2 * Clamp01(-socket / 0.35);
 }
 
-double FaceHeight(V2 p) {
+// The grip plate in the bottom-right corner, under the corner handle: a cast aluminium corner
+// guard over the enclosure's corner, bounded by the image's edges and the diagonal
+// x + y = kGripDiag. The handle's triangle is the lower-right half of a square of 20 window
+// pixels, 20 / s units at draw scale s: at s = 0.5 it reaches x + y = 1160, so the plate's
+// diagonal lies 8 units further out than that and the plate is under the triangle at every scale.
+// Its top carries three ribs parallel to the diagonal, kGripPitch units apart, the grip's mark.
+constexpr double kGripDiag = 1152.0;
+constexpr double kGripTop = 8.0;    // above the bench
+constexpr double kGripEdge = 2.0;   // the rounded edge along the diagonal
+constexpr double kGripPitch = 4.0;  // rib spacing, across the ribs
+constexpr double kRibsFrom = 7.0;   // first rib's distance from the diagonal
+
+// Signed distance to the plate (negative inside); the image's edges cut it, so only the diagonal
+// counts.
+double SdGrip(V2 p) {
+  return (kGripDiag - (p.x + p.y)) / std::sqrt(2.0);
+}
+
+double GripHeight(V2 p) {
+  const double inside = -SdGrip(p);
+  const double t = Clamp01(inside / kGripEdge);
+  double h = kGripTop - kGripEdge * (1.0 - std::sqrt(t * (2.0 - t)));
+  const double phase = (inside - kRibsFrom) / kGripPitch;
+  if (phase > -0.5 && phase < 2.5) h += 0.3 * Sq(std::cos(kPi * phase));  // rounded ribs
+  return h;
+}
+
+double BodyHeight(V2 p) {
   const double enc = SdEnclosure(p);
   if (enc > 0) return 0.0;
   const double rim = Clamp01(-enc / 5.0);
@@ -784,6 +830,11 @@ double FaceHeight(V2 p) {
   return h;
 }
 
+double FaceHeight(V2 p) {
+  const double body = BodyHeight(p);
+  return SdGrip(p) < 0 ? std::max(body, GripHeight(p)) : body;
+}
+
 // Heights that cast shadows onto the face: the face and the knobs standing in their recesses.
 double CasterHeight(V2 p) {
   double h = FaceHeight(p);
@@ -799,9 +850,10 @@ struct FaceCtx {
 };
 
 struct FaceArt {
-  std::vector<Text> captions;  // cream print on the upper panel
-  std::vector<Text> marks;     // cream print on the lower panel
-  Text product;                // under the name plate
+  std::vector<Text> captions;                 // cream print on the upper panel
+  std::vector<Text> marks;                    // cream print on the lower panel
+  Text product;                               // under the name plate
+  std::array<std::array<V2, 11>, 6> ticks{};  // each knob's scale dots
 };
 
 // Key light falloff over the face: a broad spot towards the upper left.
@@ -809,7 +861,7 @@ double Spot(V2 p) {
   return 0.86 + 0.3 * std::exp(-Dot(p - V2{170, 120}, p - V2{170, 120}) / (2 * 300.0 * 300.0));
 }
 
-Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
+Px BodySample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
   const V3 n = NormalAt(p, FaceHeight);
   const double lit = ctx.lit, ao = ctx.ao;
   const double spot = Spot(p);
@@ -862,15 +914,14 @@ Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
       const double d = SdCircle(p, k.centre, kRecessR);
       if (d < 0) {
         V3 c = recess(d, 0.75 + 0.6 * spun(k.centre, 4.0));  // tool marks
-        // Scale dots on the recess floor at tenths of the knob's travel.
-        const V2 rel = p - k.centre;
+        // Scale dots on the recess floor at the values 0 to 10, larger at 0, 5 and 10.
+        const std::array<V2, 11>& ticks = art.ticks[&k - kKnobs.data()];
         double dot = 0.0;
-        for (int i = 0; i <= 10; ++i) {
-          const double a = KnobAngleDeg(i / 10.0) * kPi / 180.0;
-          const V2 at = V2{std::sin(a), -std::cos(a)} * 46.4;
-          dot = std::max(dot, Cover(Len(rel - at) - (i % 5 == 0 ? 1.0 : 0.65)));
-        }
-        return finish(Mix(c, shade(ink) * 0.85, dot));
+        for (int i = 0; i <= 10; ++i)
+          dot = std::max(dot, Cover(Len(p - ticks[i]) - (i % 5 == 0 ? 1.35 : 0.95)));
+        // Printed on the floor: lit as if the knob's shadow and the pocket did not darken it.
+        const V3 print = Shade(ink, n, std::max(lit, 0.8), std::max(ao, 0.85)) * spot * 0.9;
+        return finish(Mix(c, print, dot));
       }
     }
     const double m = SdModel(p);
@@ -911,6 +962,26 @@ Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
   return finish(c);
 }
 
+// The grip plate: bead-blasted aluminium, pale enough that the handle's black triangle stands
+// out from it: relative luminance about 0.2 (from 0.17 on the ribs' shaded sides), so 4 : 1 or
+// more against black.
+V3 GripColour(V2 p, const FaceCtx& ctx) {
+  const V3 n = NormalAt(p, FaceHeight);
+  const double grain = Noise(p.x * 3.1, p.y * 3.1, 21) - 0.5;
+  const Mat blasted{Hex(0xa7abb1) * (1.0 + 0.06 * grain), 0.25, 16.0, 0.35};
+  // The plate stands above everything round it: its own shadow and occlusion do not darken it.
+  return Shade(blasted, n, std::max(ctx.lit, 0.85), std::max(ctx.ao, 0.9)) * Spot(p);
+}
+
+Px FaceSample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
+  const double g = SdGrip(p);
+  if (g >= 0.5) return BodySample(p, ctx, art);
+  const double cover = Cover(g);
+  const V3 plate = GripColour(p, ctx);
+  if (cover >= 1.0) return Opaque(plate);
+  return Opaque(Mix(BodySample(p, ctx, art).c, plate, cover));
+}
+
 // Occlusion of the sky by higher ground nearby: 1 in the open, less in corners and pockets.
 double FaceOcclusion(V2 p) {
   const double h0 = FaceHeight(p);
@@ -926,18 +997,20 @@ double FaceOcclusion(V2 p) {
 }
 
 Image DrawFace(const Font& font) {
-  const TextStyle small{.cap = 5.5, .track = 1.1, .bold = 0.2};
+  // The jacks' captions: capitals 9 units tall, 4.5 pixels at half scale.
+  const TextStyle small{.cap = 9.0, .track = 0.9, .bold = 0.35};
   FaceArt art{
       {},
       {Text(font, "Quillmarsh", 44.0, 571.0, Align::kLeft,
             {.cap = 14.0, .track = 0.4, .bold = 0.5, .slant = 0.16}),
-       Text(font, "OUTPUT", 44.0, 371.0, Align::kLeft, small),
-       Text(font, "INPUT", 556.0, 371.0, Align::kRight, small),
-       Text(font, "DC 9V", 300.0, 371.0, Align::kCentre, small)},
+       Text(font, "OUTPUT", 44.0, 374.0, Align::kLeft, small),
+       Text(font, "INPUT", 556.0, 374.0, Align::kRight, small),
+       Text(font, "DC 9V", 300.0, 374.0, Align::kCentre, small)},
       Text(font, "KORVO", 530.0, 569.25, Align::kCentre, {.cap = 8.5, .track = 2.2, .bold = 0.32})};
+  for (size_t i = 0; i < kKnobs.size(); ++i) art.ticks[i] = ScaleTicks(kKnobs[i]);
   for (const KnobSpot& k : kKnobs) {
     art.captions.emplace_back(font, k.caption, k.centre.x, k.centre.y + kRecessR + 15.5,
-                              Align::kCentre, TextStyle{.cap = 7.5, .track = 1.3, .bold = 0.28});
+                              Align::kCentre, TextStyle{.cap = 9.5, .track = 1.2, .bold = 0.35});
   }
   Image img(600 * kPxPerUnit, 600 * kPxPerUnit);
   auto prepare = [](V2 p) {
@@ -1002,6 +1075,12 @@ const std::array<ModelLabel, 4> kModels = {
     {{"M-JTAMP", 0xff2a1c}, {"F-VIBE", 0xb4ff28}, {"F-BLACK", 0x28dcff}, {"CUSTOM", 0xa046ff}}};
 constexpr double kBtnW = 82, kBtnH = 115, kBtnMargin = 1.25, kBtnRad = 6.0;
 constexpr double kRowTop = 52.0, kRowStep = 16.0;  // label row centres: 52, 68, 84, 100
+// Labels: capitals 9 units tall (4.5 pixels at half scale), from x = kLabelX, each with its LED
+// to the left. Unlit they are a mid grey, about 5 : 1 against the panel (whose matte finish keeps
+// it dark); lit they are their hue brightened towards white, 1.7 (red, violet) to 2.9 (green)
+// times as luminous as the unlit grey.
+constexpr double kLabelCap = 9.0, kLabelX = 14.5, kLedX = 8.5, kLedR = 2.2;
+constexpr uint32_t kUnlitLabel = 0x9599a0;
 
 double SdButtonPanel(V2 p) {
   return SdRoundRect(p, kBtnMargin, kBtnMargin, kBtnW - kBtnMargin, kBtnH - kBtnMargin, kBtnRad);
@@ -1024,8 +1103,8 @@ double ButtonHeight(V2 p) {
     h = 1.0 + 3.0 * std::sqrt(t * (2.0 - t)) + 0.4 * (1.0 - Sq(Len(p - V2{41, 21}) / 16.0));
   }
   for (int i = 0; i < 4; ++i) {
-    const double r = Len(p - V2{10.0, kRowTop + kRowStep * i});
-    if (r < 2.4) h += 0.9 * std::sqrt(std::max(0.0, 1.0 - Sq(r / 2.4)));
+    const double r = Len(p - V2{kLedX, kRowTop + kRowStep * i});
+    if (r < kLedR) h += 0.9 * std::sqrt(std::max(0.0, 1.0 - Sq(r / kLedR)));
   }
   return h;
 }
@@ -1035,8 +1114,8 @@ Image DrawButton(const Font& font) {
   Image img(fw, fh * 4);
   std::vector<Text> labels;
   for (int i = 0; i < 4; ++i) {
-    labels.emplace_back(font, kModels[i].text, 16.5, kRowTop + kRowStep * i + 3.6, Align::kLeft,
-                        TextStyle{.cap = 7.2, .track = 0.7, .bold = 0.2});
+    labels.emplace_back(font, kModels[i].text, kLabelX, kRowTop + kRowStep * i + 0.5 * kLabelCap,
+                        Align::kLeft, TextStyle{.cap = kLabelCap, .track = 0.45, .bold = 0.35});
   }
   std::vector<std::array<Glow, 2>> glows;
   for (const Text& t : labels) glows.push_back({Glow(t, 0.8), Glow(t, 2.6)});
@@ -1047,7 +1126,7 @@ Image DrawButton(const Font& font) {
       if (cover <= 0) return Px{};
       const V3 n = NormalAt(p, ButtonHeight);
       const double grain = Noise(p.x * 2.3, p.y * 2.3, 17) - 0.5;
-      Mat body{Hex(0x1c1d20) * (1.0 + 0.12 * grain), 0.18, 18.0};
+      Mat body{Hex(0x1a1b1e) * (1.0 + 0.12 * grain), 0.07, 18.0};
       V3 c = Shade(body, n, ctx.lit, 1.0);
       const double b = SdPushButton(p);
       if (b < 0.5) {
@@ -1057,13 +1136,13 @@ Image DrawButton(const Font& font) {
       for (int i = 0; i < 4; ++i) {
         const bool on = i == k;
         const V3 hue = Hex(kModels[i].colour);
-        const V2 led{10.0, kRowTop + kRowStep * i};
+        const V2 led{kLedX, kRowTop + kRowStep * i};
         const double r = Len(p - led);
         // LED: a glass dome, dark when off, glowing when on.
-        if (on) c = c + hue * (0.5 * std::exp(-std::max(0.0, r - 2.4) / 1.8));
-        const double lensCover = Cover(r - 2.4);
+        if (on) c = c + hue * (0.5 * std::exp(-std::max(0.0, r - kLedR) / 1.8));
+        const double lensCover = Cover(r - kLedR);
         if (lensCover > 0) {
-          Mat lens{on ? Mix(hue, V3{1, 1, 1}, 0.35 * (1.0 - r / 2.4)) : Hex(0x2a2b2e), 0.7, 80.0};
+          Mat lens{on ? Mix(hue, V3{1, 1, 1}, 0.35 * (1.0 - r / kLedR)) : Hex(0x2a2b2e), 0.7, 80.0};
           if (on) lens.emit = hue * 0.9;
           c = Mix(c, Shade(lens, n, ctx.lit, 1.0), lensCover);
         }
@@ -1071,9 +1150,9 @@ Image DrawButton(const Font& font) {
         if (on) {
           const double glow = 0.35 * glows[i][0].At(p) + 0.18 * glows[i][1].At(p);
           c = c + hue * glow;
-          c = Mix(c, Mix(hue * 1.25, V3{1, 1, 1}, 0.18), Cover(d));
+          c = Mix(c, Mix(hue * 1.25, V3{1, 1, 1}, 0.4), Cover(d));
         } else {
-          c = Mix(c, Hex(0x696c72), Cover(d));
+          c = Mix(c, Hex(kUnlitLabel), Cover(d));
         }
       }
       return Px{c * cover, cover};

@@ -52,6 +52,14 @@ void EditorFixture::SetParentDpi(UINT dpi) {
   korvo_win::SetWindowDpi(mParent, dpi);
 }
 
+void EditorFixture::RememberEditor(int32_t width, int32_t height, float scale) {
+  iplug::ChunkBuffer chunk;
+  chunk.Put(&width);
+  chunk.Put(&height);
+  chunk.Put(&scale);
+  mPlug->ReadEditorState(chunk, 0);
+}
+
 void EditorFixture::Press(int x, int y, WPARAM keys) {
   SendMessageA(EditorWindow(), WM_LBUTTONDOWN, keys | MK_LBUTTON, MAKELPARAM(x, y));
 }

@@ -25,6 +25,9 @@ class EditorFixture : public ::testing::Test {
   iplug::igraphics::IGraphicsWin& UI() const;
   HWND EditorWindow() const { return GetWindow(mParent, GW_CHILD); }
   void SetParentDpi(UINT dpi);
+  // Hands the plug-in remembered editor fields (width, height, draw scale), as a restored saved
+  // state does, for the next opening.
+  void RememberEditor(int32_t width, int32_t height, float scale);
 
   // Pointer events at window pixels.
   void Press(int x, int y, WPARAM keys = 0);

@@ -192,11 +192,7 @@ TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSizeAndOthersAreLimitedAtOpening) 
   };
   for (const Case& c : {Case{0, 600, 2.0f}, Case{600, 0, 2.0f}, Case{600, 600, 0.0f}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-    iplug::ChunkBuffer chunk;
-    chunk.Put(&c.width);
-    chunk.Put(&c.height);
-    chunk.Put(&c.scale);
-    mPlug->ReadEditorState(chunk, 0);
+    RememberEditor(c.width, c.height, c.scale);
     IGraphics& g = Open();
     EXPECT_EQ(g.Width(), 600);
     EXPECT_EQ(g.Height(), 600);
@@ -204,13 +200,7 @@ TEST_F(Editor, ARememberedZeroLeavesTheBuiltInSizeAndOthersAreLimitedAtOpening) 
     Close();
   }
   // Values outside the limits are remembered as they are and limited by the opening's resize.
-  const int32_t narrow = 250, tall = 1500;
-  const float big = 3.0f;
-  iplug::ChunkBuffer chunk;
-  chunk.Put(&narrow);
-  chunk.Put(&tall);
-  chunk.Put(&big);
-  mPlug->ReadEditorState(chunk, 0);
+  RememberEditor(250, 1500, 3.0f);
   EXPECT_EQ(mPlug->RememberedWidth(), 250);
   EXPECT_EQ(mPlug->RememberedScale(), 3.0f);
   IGraphics& g = Open();
