@@ -65,19 +65,6 @@ ToneStack::Coefficients ToneStack::ComputeCoefficients(double t, double b,
   return k;
 }
 
-double ToneStack::Filter(double x, const Coefficients& k) noexcept {
-  const double w1 = mW[1];
-  const double w2 = mW[2];
-  const double w3 = mW[3];
-  const double w = x - ((k.A1 * w1 + k.A2 * w2) + k.A3 * w3) * k.g;
-  const double y = (((k.B0 * w + k.B1 * w1) + k.B2 * w2) + k.B3 * w3) * k.g;
-  mW[3] = w2;
-  mW[2] = w1;
-  mW[1] = w;
-  mW[0] = w;
-  return y;
-}
-
 double ToneStack::ProcessSample(double x, double treble, double bass, double mid) noexcept {
   return Filter(x, ComputeCoefficients(treble, bass, mid));
 }

@@ -36,5 +36,17 @@ struct ToneStack {
   // The two halves of ProcessSample: the coefficients for a control setting (they depend on the
   // rate terms and the three controls only) and the filter step with them.
   Coefficients ComputeCoefficients(double treble, double bass, double mid) const noexcept;
-  double Filter(double x, const Coefficients& k) noexcept;
+  // w = x - ((A1 w1 + A2 w2) + A3 w3) g;  y = (((B0 w + B1 w1) + B2 w2) + B3 w3) g
+  double Filter(double x, const Coefficients& k) noexcept {
+    const double w1 = mW[1];
+    const double w2 = mW[2];
+    const double w3 = mW[3];
+    const double w = x - ((k.A1 * w1 + k.A2 * w2) + k.A3 * w3) * k.g;
+    const double y = (((k.B0 * w + k.B1 * w1) + k.B2 * w2) + k.B3 * w3) * k.g;
+    mW[3] = w2;
+    mW[2] = w1;
+    mW[1] = w;
+    mW[0] = w;
+    return y;
+  }
 };

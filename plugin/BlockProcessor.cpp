@@ -9,9 +9,11 @@
 //      the order of the per-sample steps (mVolume1 four times, mModel, the three tone controls for
 //      the left and again for the right channel, mEngaged, mMaster twice when engaged), keeping
 //      each value for the step that uses it; it also forms the tone-stack coefficients;
-//   2. the stage filters run with left and right side by side, several stage types in one loop;
-//   3. the waveshapers run as a pass of their own;
-//   4. one pass selects, runs the tone stacks and DC blockers and writes the output.
+//   2. the stage filters run with left and right in the two lanes of one register, several stage
+//      types in one loop;
+//   3. the waveshapers run as a pass of their own, on the tables widened to double;
+//   4. one pass selects, runs the tone stacks and DC blockers (again left and right in lanes) and
+//      writes the output.
 // This changes no result: every operation is the same, on the same operands, in the same order
 // within its own recursion, and the stages and channels, whose recursions are interleaved, share
 // no state. The tone-stack coefficients depend only on the three tone controls and the rate terms,
@@ -30,7 +32,8 @@
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
-using stereo_run::Channels;
+using stereo_run::Frames;
+using stereo_run::Lanes;
 constexpr int kRun = stereo_run::kMaxRun;
 
 // Model 0's two paths and model 3 scale the same input by the same constant, so one scaled input
@@ -48,29 +51,28 @@ inline bool SameBits(double a, double b) noexcept {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-// Everything one run needs between its passes.
+// Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
-  alignas(64) Channels in;                                  // mIn
+  Frames in;                                                // mIn
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
-  Channels stageA, stageB, model1, model2, model3;          // the stages' outputs
-  ToneStack::Coefficients tone[2][kRun];
-  const ToneStack::Coefficients* toneRight[kRun];  // tone[0] or tone[1] of the same sample
-  double master[2][kRun];
+  Frames stageA, stageB, model1, model2, model3;            // the stages' outputs
+  stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
+  Frames master;
   int32_t model[kRun];
   int32_t engaged[kRun];
 };
 
-// The output of model `model` (0 to 3) for channel c at sample i of the run, with its output scale.
+// The output of model `model` (0 to 3) for channel c at frame i of the run, with its output scale.
 inline double ModelOutput(const RunScratch& s, int32_t model, int c, int i) noexcept {
   switch (model) {
     case kModelMJtamp:
-      return (s.stageA[c][i] + s.stageB[c][i]) * 0.3;
+      return (s.stageA[i][c] + s.stageB[i][c]) * 0.3;
     case kModelFVibe:
-      return s.model1[c][i] * 5.0;
+      return s.model1[i][c] * 5.0;
     case kModelFBlack:
-      return s.model2[c][i] * 7.0;
+      return s.model2[i][c] * 7.0;
     default:
-      return s.model3[c][i] * 0.3;
+      return s.model3[i][c] * 0.3;
   }
 }
 
@@ -88,13 +90,12 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   if (nFrames <= 0) return;
 
   RunScratch s;
-  double selected[2] = {mSampleWork.mSelected[0], mSampleWork.mSelected[1]};
-  double dcOut[2] = {mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]};
+  Lanes selected = Lanes::Of(mSampleWork.mSelected[0], mSampleWork.mSelected[1]);
+  Lanes dcOut = Lanes::Of(mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]);
   int n = 0;
   for (int start = 0; start < nFrames; start += n) {
     n = nFrames - start < kRun ? nFrames - start : kRun;
-    const double* in0 = inputs[0] + start;
-    const double* in1 = inputs[1] + start;
+    const double* const in[2] = {inputs[0] + start, inputs[1] + start};
     double* out0 = outputs[0] + start;
     double* out1 = outputs[1] + start;
 
@@ -107,18 +108,20 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     double offset = mDenormalOffset;
     for (int i = 0; i < n; ++i) {
       offset = -offset;
-      const double in[2] = {FiniteOrZero(in0[i]) + offset, FiniteOrZero(in1[i]) + offset};
-      for (int c = 0; c < 2; ++c) {
-        s.in[c][i] = in[c];
-        const double x = in[c] * Model0StageA::kInputScale;
-        s.rowsA.X(c)[i] = x;
-        s.rowsB.X(c)[i] = x;
-        s.rows3.X(c)[i] = x;
-      }
-      for (int c = 0; c < 2; ++c)
-        s.rows1.X(c)[i] = (in[c] * mVolume1.load(kRelaxed)) * Model1Stage::kInputScale;
-      for (int c = 0; c < 2; ++c)
-        s.rows2.X(c)[i] = (in[c] * mVolume1.load(kRelaxed)) * Model2Stage::kInputScale;
+      double frame[2];
+      for (int c = 0; c < 2; ++c) frame[c] = FiniteOrZero(in[c][i]) + offset;
+      const Lanes x = Lanes::Of(frame[0], frame[1]);
+      x.Store(s.in[i]);
+      const Lanes scaled = x * Lanes::Both(Model0StageA::kInputScale);
+      scaled.Store(s.rowsA.X(i));
+      scaled.Store(s.rowsB.X(i));
+      scaled.Store(s.rows3.X(i));
+      const double gain1L = mVolume1.load(kRelaxed);  // model 1's input gain, left then right
+      const double gain1R = mVolume1.load(kRelaxed);
+      ((x * Lanes::Of(gain1L, gain1R)) * Lanes::Both(Model1Stage::kInputScale)).Store(s.rows1.X(i));
+      const double gain2L = mVolume1.load(kRelaxed);  // model 2's
+      const double gain2R = mVolume1.load(kRelaxed);
+      ((x * Lanes::Of(gain2L, gain2R)) * Lanes::Both(Model2Stage::kInputScale)).Store(s.rows2.X(i));
       s.model[i] = mModel.load(kRelaxed);
       const double trebleL = mTreble.load(kRelaxed);
       const double bassL = mBass.load(kRelaxed);
@@ -126,17 +129,16 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       const double trebleR = mTreble.load(kRelaxed);
       const double bassR = mBass.load(kRelaxed);
       const double midR = mMid.load(kRelaxed);
-      s.tone[0][i] = mToneStack[0].ComputeCoefficients(trebleL, bassL, midL);
-      if (SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR)) {
-        s.toneRight[i] = &s.tone[0][i];
-      } else {
-        s.tone[1][i] = mToneStack[1].ComputeCoefficients(trebleR, bassR, midR);
-        s.toneRight[i] = &s.tone[1][i];
-      }
+      const ToneStack::Coefficients left = mToneStack[0].ComputeCoefficients(trebleL, bassL, midL);
+      s.tone[i].Set(0, left);
+      if (SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR))
+        s.tone[i].Set(1, left);
+      else
+        s.tone[i].Set(1, mToneStack[1].ComputeCoefficients(trebleR, bassR, midR));
       s.engaged[i] = mEngaged.load(kRelaxed);
       if (s.engaged[i] != 0) {
-        s.master[0][i] = mMaster.load(kRelaxed);
-        s.master[1][i] = mMaster.load(kRelaxed);
+        s.master[i][0] = mMaster.load(kRelaxed);
+        s.master[i][1] = mMaster.load(kRelaxed);
       }
     }
     mDenormalOffset = offset;
@@ -159,36 +161,51 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     stereo_run::ShapeRun<Model2Stage>(s.rows2, s.model2, n);
     stereo_run::ShapeRun<Model3Stage>(s.rows3, s.model3, n);
 
-    // 4. Selection, tone stacks, DC blockers and the output; the recursion states in locals.
-    ToneStack tone[2] = {mToneStack[0], mToneStack[1]};
-    DCBlocker dc[2] = {mDCBlocker[0], mDCBlocker[1]};
+    // 4. Selection, tone stacks, DC blockers and the output; the recursion states in registers.
+    stereo_run::ToneLanes tone(mToneStack);
+    stereo_run::DCLanes dc(mDCBlocker);
     for (int i = 0; i < n; ++i) {
-      const int32_t model = s.model[i];
-      if (model >= 0 && model < kNumModels)  // otherwise the previous selection stays
-        for (int c = 0; c < 2; ++c) selected[c] = ModelOutput(s, model, c, i);
-      dcOut[0] = dc[0].ProcessSample(tone[0].Filter(selected[0], s.tone[0][i]));
-      dcOut[1] = dc[1].ProcessSample(tone[1].Filter(selected[1], *s.toneRight[i]));
+      switch (s.model[i]) {  // any other value keeps the previous selection
+        case kModelMJtamp:
+          selected = (Lanes::Load(s.stageA[i]) + Lanes::Load(s.stageB[i])) * Lanes::Both(0.3);
+          break;
+        case kModelFVibe:
+          selected = Lanes::Load(s.model1[i]) * Lanes::Both(5.0);
+          break;
+        case kModelFBlack:
+          selected = Lanes::Load(s.model2[i]) * Lanes::Both(7.0);
+          break;
+        case kModelCustom:
+          selected = Lanes::Load(s.model3[i]) * Lanes::Both(0.3);
+          break;
+        default:
+          break;
+      }
+      dcOut = dc.Step(tone.Step(selected, s.tone[i]));
       if (s.engaged[i] != 0) {
-        out0[i] = dcOut[0] * s.master[0][i];
-        out1[i] = dcOut[1] * s.master[1][i];
+        (dcOut * Lanes::Load(s.master[i])).StoreSplit(out0 + i, out1 + i);
       } else {
-        out0[i] = in0[i];
-        out1[i] = in1[i];
+        out0[i] = in[0][i];
+        out1[i] = in[1][i];
       }
     }
-    for (int c = 0; c < 2; ++c) mToneStack[c] = tone[c], mDCBlocker[c] = dc[c];
+    tone.Store(mToneStack);
+    dc.Store(mDCBlocker);
   }
 
   // The working values of the block's last sample.
   SampleWork& work = mSampleWork;
   const int last = n - 1;
+  alignas(16) double lastSelected[2], lastDCOut[2];
+  selected.Store(lastSelected);
+  dcOut.Store(lastDCOut);
   for (int c = 0; c < 2; ++c) {
-    work.mIn[c] = s.in[c][last];
-    work.mStageAOut[c] = s.stageA[c][last];
-    work.mStageBOut[c] = s.stageB[c][last];
+    work.mIn[c] = s.in[last][c];
+    work.mStageAOut[c] = s.stageA[last][c];
+    work.mStageBOut[c] = s.stageB[last][c];
     for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(s, m, c, last);
-    work.mSelected[c] = selected[c];
-    work.mDCOut[c] = dcOut[c];
+    work.mSelected[c] = lastSelected[c];
+    work.mDCOut[c] = lastDCOut[c];
   }
 }
 

@@ -512,6 +512,10 @@ const TestTables& Tables() {
   static const TestTables t;
   return t;
 }
+const WideClipTable& WideTables() {
+  static const WideClipTable w = WidenClipTables(Tables().positive, Tables().negative);
+  return w;
+}
 
 template <int Order>
 struct TestStage : ShaperStage {
@@ -519,9 +523,11 @@ struct TestStage : ShaperStage {
   static constexpr double kInputScale = 0.01;
   static const ClipTable& Positive() { return Tables().positive; }
   static const ClipTable& Negative() { return Tables().negative; }
+  static const WideClipTable& WideTable() { return WideTables(); }
 };
 
-TEST(StereoRun, FlatLookupEqualsShapeFilterOutput) {
+// Both lanes of the packed lookup give ShapeFilterOutput's value, for every pair of sides.
+TEST(StereoRun, PackedLookupEqualsShapeFilterOutput) {
   const ClipTable& pos = Tables().positive;
   const ClipTable& neg = Tables().negative;
   const double step = static_cast<double>(142.143f);
@@ -546,11 +552,18 @@ TEST(StereoRun, FlatLookupEqualsShapeFilterOutput) {
   std::mt19937_64 rng(4);
   std::uniform_real_distribution<double> u(-1.6, 1.6);
   for (int i = 0; i < 20000; ++i) ys.push_back(u(rng));
-  const ClipTable* const sides[2] = {&pos, &neg};
-  for (double y : ys)
-    ASSERT_EQ(Bits(stereo_run::ShapeFilterOutputFlat(y, sides)),
-              Bits(ShapeFilterOutput(y, pos, neg)))
-        << y;
+  for (size_t k = 0; k < ys.size(); ++k) {
+    // each value in the left lane beside its neighbour, and in the right lane beside a value of
+    // the other sign
+    const double other = k % 2 == 0 ? ys[(k + 1) % ys.size()] : -ys[(k * 7) % ys.size()];
+    for (int lane = 0; lane < 2; ++lane) {
+      alignas(16) stereo_run::Frame in = {lane == 0 ? ys[k] : other, lane == 0 ? other : ys[k]};
+      alignas(16) stereo_run::Frame out;
+      stereo_run::ShapeLanes(stereo_run::Lanes::Load(in), WideTables()).Store(out);
+      for (int c = 0; c < 2; ++c)
+        ASSERT_EQ(Bits(out[c]), Bits(ShapeFilterOutput(in[c], pos, neg))) << in[c];
+    }
+  }
 }
 
 // The run kernels over runs of every length, for two stage types in one loop (as the render runs
@@ -592,21 +605,21 @@ void CheckRunKernels() {
     stereo_run::LoadHistories(otherRun, otherRows);
     for (int c = 0; c < 2; ++c)
       for (int i = 0; i < n; ++i) {
-        rows.X(c)[i] = x[c][i] * Stage::kInputScale;
-        otherRows.X(c)[i] = x[c][i] * Other::kInputScale;
+        rows.X(i)[c] = x[c][i] * Stage::kInputScale;
+        otherRows.X(i)[c] = x[c][i] * Other::kInputScale;
       }
     stereo_run::FilterRuns(n, stereo_run::FilterLane<Stage>(run, rows),
                            stereo_run::FilterLane<Other>(otherRun, otherRows));
     stereo_run::StoreHistories(run, rows, n);
     stereo_run::StoreHistories(otherRun, otherRows, n);
-    stereo_run::Channels out, otherOut;
+    stereo_run::Frames out, otherOut;
     stereo_run::ShapeRun<Stage>(rows, out, n);
     stereo_run::ShapeRun<Other>(otherRows, otherOut, n);
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(Bits(out[c][i]), Bits(ProcessStageSample(sample[c], x[c][i])))
+        ASSERT_EQ(Bits(out[i][c]), Bits(ProcessStageSample(sample[c], x[c][i])))
             << "channel " << c << " sample " << i;
-        ASSERT_EQ(Bits(otherOut[c][i]), Bits(ProcessStageSample(otherSample[c], x[c][i])))
+        ASSERT_EQ(Bits(otherOut[i][c]), Bits(ProcessStageSample(otherSample[c], x[c][i])))
             << "channel " << c << " sample " << i;
       }
       EXPECT_TRUE(SameBytes(run[c], sample[c])) << "channel " << c;
