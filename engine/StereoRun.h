@@ -66,10 +66,15 @@ struct alignas(16) Frames {
 };
 
 // Left and right of one quantity in the two lanes of a register (lane 0 left, lane 1 right). The
-// arithmetic is lane by lane, one IEEE rounding per operation.
+// arithmetic is lane by lane, one IEEE rounding per operation; a double converts to a value in
+// both lanes.
 #if KORVO_STEREO_SSE2
 struct Lanes {
   __m128d v;
+
+  Lanes() noexcept = default;
+  KORVO_FORCE_INLINE Lanes(__m128d x) noexcept : v(x) {}
+  KORVO_FORCE_INLINE Lanes(double x) noexcept : v(_mm_set1_pd(x)) {}  // both lanes x
 
   static KORVO_FORCE_INLINE Lanes Load(const Frame& p) noexcept { return {_mm_load_pd(p)}; }
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept {
@@ -97,6 +102,10 @@ struct Lanes {
 #else
 struct Lanes {
   double l, r;
+
+  Lanes() noexcept = default;
+  Lanes(double left, double right) noexcept : l(left), r(right) {}
+  Lanes(double x) noexcept : l(x), r(x) {}  // both lanes x
 
   static KORVO_FORCE_INLINE Lanes Load(const Frame& p) noexcept { return {p[0], p[1]}; }
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept { return {left, right}; }
@@ -271,7 +280,25 @@ struct ToneFrame {
     B0[c] = k.B0, B1[c] = k.B1, B2[c] = k.B2, B3[c] = k.B3;
     g[c] = k.g;
   }
+  // Channel `to` takes channel `from`'s coefficients.
+  void Copy(int from, int to) noexcept {
+    for (Frame* f : {&A1, &A2, &A3, &B0, &B1, &B2, &B3, &g}) (*f)[to] = (*f)[from];
+  }
 };
+
+// Channel c's coefficients of two samples computed side by side (lane 0 for `first`, lane 1 for
+// `second`).
+inline void StoreToneCoefficients(const ToneCoefficients<Lanes>& k, int c, ToneFrame& first,
+                                  ToneFrame& second) noexcept {
+  k.A1.StoreSplit(&first.A1[c], &second.A1[c]);
+  k.A2.StoreSplit(&first.A2[c], &second.A2[c]);
+  k.A3.StoreSplit(&first.A3[c], &second.A3[c]);
+  k.B0.StoreSplit(&first.B0[c], &second.B0[c]);
+  k.B1.StoreSplit(&first.B1[c], &second.B1[c]);
+  k.B2.StoreSplit(&first.B2[c], &second.B2[c]);
+  k.B3.StoreSplit(&first.B3[c], &second.B3[c]);
+  k.g.StoreSplit(&first.g[c], &second.g[c]);
+}
 
 // ToneStack::Filter on both channels: the direct-form-II state of tone[c] in lane c, kept in
 // registers between Step calls and written back by Store.

@@ -57,6 +57,8 @@ struct RunScratch {
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
   Frames stageA, stageB, model1, model2, model3;            // the stages' outputs
   stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
+  double treble[kRun], bass[kRun], mid[kRun];               // the left tone stack's controls
+  bool ownRight[kRun];  // the right tone stack read other controls (and has its own coefficients)
   Frames master;
   int32_t model[kRun];
   int32_t engaged[kRun];
@@ -129,12 +131,10 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       const double trebleR = mTreble.load(kRelaxed);
       const double bassR = mBass.load(kRelaxed);
       const double midR = mMid.load(kRelaxed);
-      const ToneStack::Coefficients left = mToneStack[0].ComputeCoefficients(trebleL, bassL, midL);
-      s.tone[i].Set(0, left);
-      if (SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR))
-        s.tone[i].Set(1, left);
-      else
-        s.tone[i].Set(1, mToneStack[1].ComputeCoefficients(trebleR, bassR, midR));
+      s.treble[i] = trebleL, s.bass[i] = bassL, s.mid[i] = midL;
+      s.ownRight[i] =
+          !(SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR));
+      if (s.ownRight[i]) s.tone[i].Set(1, mToneStack[1].ComputeCoefficients(trebleR, bassR, midR));
       s.engaged[i] = mEngaged.load(kRelaxed);
       if (s.engaged[i] != 0) {
         s.master[i][0] = mMaster.load(kRelaxed);
@@ -143,12 +143,28 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     }
     mDenormalOffset = offset;
 
+    // The left tone stack's coefficients, two samples side by side (the second lane repeats the
+    // last sample of an odd run), which serve the right one too where it read the same controls.
+    const ToneStack& left = mToneStack[0];
+    for (int i = 0; i < n; i += 2) {
+      const int j = i + 1 < n ? i + 1 : i;
+      alignas(16) stereo_run::Frame exponent;
+      ((Lanes::Of(s.bass[i], s.bass[j]) - 1.0) * 3.4).Store(exponent);
+      const Lanes taper = Lanes::Of(std::exp(exponent[0]), std::exp(exponent[1]));
+      const ToneCoefficients<Lanes> k =
+          ToneCoefficientsFor(Lanes::Of(s.treble[i], s.treble[j]), taper,
+                              Lanes::Of(s.mid[i], s.mid[j]), left.mRate, left.mRateSq, left.mRate3);
+      stereo_run::StoreToneCoefficients(k, 0, s.tone[i], s.tone[j]);
+      if (!s.ownRight[i]) s.tone[i].Copy(0, 1);
+      if (!s.ownRight[j]) s.tone[j].Copy(0, 1);
+    }
+
     // 2, 3. The ten stages: filter recursions, then the waveshapers.
     using stereo_run::FilterLane;
     stereo_run::FilterRuns(n, FilterLane<Model1Stage>(mModel1Stage, s.rows1),
                            FilterLane<Model3Stage>(mModel3Stage, s.rows3),
-                           FilterLane<Model0StageB>(mModel0StageB, s.rowsB));
-    stereo_run::FilterRuns(n, FilterLane<Model2Stage>(mModel2Stage, s.rows2),
+                           FilterLane<Model0StageB>(mModel0StageB, s.rowsB),
+                           FilterLane<Model2Stage>(mModel2Stage, s.rows2),
                            FilterLane<Model0StageA>(mModel0StageA, s.rowsA));
     stereo_run::StoreHistories(mModel0StageA, s.rowsA, n);
     stereo_run::StoreHistories(mModel0StageB, s.rowsB, n);
