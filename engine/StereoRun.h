@@ -25,9 +25,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+// KORVO_STEREO_PLAIN asks for the plain form where SSE2 is there too (the tests run both).
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(KORVO_STEREO_PLAIN)
 #include <emmintrin.h>
 #define KORVO_STEREO_SSE2 1
+#else
+#define KORVO_STEREO_SSE2 0
 #endif
 
 #include "ClipTable.h"
@@ -50,7 +53,14 @@
 #endif
 
 namespace stereo_run {
+// Each form has names of its own, so that one program may hold both.
+#if KORVO_STEREO_SSE2
+inline namespace sse2 {
+#else
+inline namespace plain {
+#endif
 
+constexpr bool kPacked = KORVO_STEREO_SSE2;       // left and right in the lanes of SSE2 registers
 constexpr int kMaxRun = 64;                       // frames per run
 constexpr int kHistory = ShaperStage::kMaxOrder;  // past values kept in front of a run
 
@@ -378,6 +388,7 @@ class DCLanes {
 };
 #endif
 
+}  // namespace sse2 or plain
 }  // namespace stereo_run
 
 #undef KORVO_FORCE_INLINE
