@@ -16,7 +16,7 @@
 //   rows.X(i) = {x left, x right}, i < n     the scaled input (input times the input scale)
 //   FilterRuns(n, FilterLane<Stage>(stages, rows), ...)   y of every sample into rows.Y(i)
 //   StoreHistories(stages, rows, n)          the records as n per-sample steps leave them
-//   ShapeRun<Stage>(rows, out, n)            the stage outputs
+//   ShapeLanes(Lanes::Load(rows.Y(i)), Stage::WideTable())   the stage's output for frame i
 // Everything is noexcept, allocates nothing and runs on the caller's (the audio) thread.
 
 #include <array>
@@ -272,14 +272,6 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
   return {ShapeLane(y.l, table), ShapeLane(y.r, table)};
 }
 #endif
-
-// The waveshaper of one stage type over the n filter outputs of a run: out[i] is the stage's
-// output for frame i.
-template <typename Stage>
-inline void ShapeRun(const StageRows& rows, Frames& out, int n) noexcept {
-  const WideClipTable& table = Stage::WideTable();
-  for (int i = 0; i < n; ++i) ShapeLanes(Lanes::Load(rows.Y(i)), table).Store(out[i]);
-}
 
 // The coefficients of both channels' tone stacks for one sample, lane c for channel c.
 struct ToneFrame {

@@ -11,9 +11,8 @@
 //      each value for the step that uses it; it also forms the tone-stack coefficients;
 //   2. the stage filters run with left and right in the two lanes of one register, several stage
 //      types in one loop;
-//   3. the waveshapers run as a pass of their own, on the tables widened to double;
-//   4. one pass selects, runs the tone stacks and DC blockers (again left and right in lanes) and
-//      writes the output.
+//   3. one pass runs the waveshapers on the tables widened to double, selects, runs the tone
+//      stacks and DC blockers (again left and right in lanes) and writes the output.
 // This changes no result: every operation is the same, on the same operands, in the same order
 // within its own recursion, and the stages and channels, whose recursions are interleaved, share
 // no state. The tone-stack coefficients depend only on the three tone controls and the rate terms,
@@ -71,7 +70,6 @@ void UpdatePair(std::array<Stage, 2>& pair, double rate, const Pairs&... control
 struct RunScratch {
   Frames in;                                                // mIn
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
-  Frames stageA, stageB, model1, model2, model3;            // the stages' outputs
   stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
   double treble[kRun], bass[kRun], mid[kRun];               // the left tone stack's controls
   bool ownRight[kRun];  // the right tone stack read other controls (and has its own coefficients)
@@ -80,17 +78,25 @@ struct RunScratch {
   int32_t engaged[kRun];
 };
 
-// The output of model `model` (0 to 3) for channel c at frame i of the run, with its output scale.
-inline double ModelOutput(const RunScratch& s, int32_t model, int c, int i) noexcept {
+// The stage outputs of one sample: model 0's two paths, models 1 to 3; V is double for one
+// channel or Lanes for both.
+template <typename V>
+struct StageOutputs {
+  V stageA, stageB, model1, model2, model3;
+};
+
+// The output of model `model` (0 to 3) with its output scale.
+template <typename V>
+inline V ModelOutput(const StageOutputs<V>& o, int32_t model) noexcept {
   switch (model) {
     case kModelMJtamp:
-      return (s.stageA[i][c] + s.stageB[i][c]) * 0.3;
+      return (o.stageA + o.stageB) * 0.3;
     case kModelFVibe:
-      return s.model1[i][c] * 5.0;
+      return o.model1 * 5.0;
     case kModelFBlack:
-      return s.model2[i][c] * 7.0;
+      return o.model2 * 7.0;
     default:
-      return s.model3[i][c] * 0.3;
+      return o.model3 * 0.3;
   }
 }
 
@@ -116,6 +122,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   if (nFrames <= 0) return;
 
   RunScratch s;
+  StageOutputs<Lanes> shaped;
   Lanes selected = Lanes::Of(mSampleWork.mSelected[0], mSampleWork.mSelected[1]);
   Lanes dcOut = Lanes::Of(mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]);
   int n = 0;
@@ -183,7 +190,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       if (!s.ownRight[j]) s.tone[j].Copy(0, 1);
     }
 
-    // 2, 3. The ten stages: filter recursions, then the waveshapers.
+    // 2. The filter recursions of the ten stages.
     using stereo_run::FilterLane;
     stereo_run::FilterRuns(n, FilterLane<Model1Stage>(mModel1Stage, s.rows1),
                            FilterLane<Model3Stage>(mModel3Stage, s.rows3),
@@ -195,32 +202,21 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     stereo_run::StoreHistories(mModel1Stage, s.rows1, n);
     stereo_run::StoreHistories(mModel2Stage, s.rows2, n);
     stereo_run::StoreHistories(mModel3Stage, s.rows3, n);
-    stereo_run::ShapeRun<Model0StageA>(s.rowsA, s.stageA, n);
-    stereo_run::ShapeRun<Model0StageB>(s.rowsB, s.stageB, n);
-    stereo_run::ShapeRun<Model1Stage>(s.rows1, s.model1, n);
-    stereo_run::ShapeRun<Model2Stage>(s.rows2, s.model2, n);
-    stereo_run::ShapeRun<Model3Stage>(s.rows3, s.model3, n);
 
-    // 4. Selection, tone stacks, DC blockers and the output; the recursion states in registers.
+    // 3. The waveshapers, selection, tone stacks, DC blockers and the output, one frame after
+    // the other (the lookups of later frames overlap the tone stacks' recursion); the recursion
+    // states in registers.
     stereo_run::ToneLanes tone(mToneStack);
     stereo_run::DCLanes dc(mDCBlocker);
     for (int i = 0; i < n; ++i) {
-      switch (s.model[i]) {  // any other value keeps the previous selection
-        case kModelMJtamp:
-          selected = (Lanes::Load(s.stageA[i]) + Lanes::Load(s.stageB[i])) * Lanes::Both(0.3);
-          break;
-        case kModelFVibe:
-          selected = Lanes::Load(s.model1[i]) * Lanes::Both(5.0);
-          break;
-        case kModelFBlack:
-          selected = Lanes::Load(s.model2[i]) * Lanes::Both(7.0);
-          break;
-        case kModelCustom:
-          selected = Lanes::Load(s.model3[i]) * Lanes::Both(0.3);
-          break;
-        default:
-          break;
-      }
+      shaped.stageA = ShapeLanes(Lanes::Load(s.rowsA.Y(i)), Model0StageA::WideTable());
+      shaped.stageB = ShapeLanes(Lanes::Load(s.rowsB.Y(i)), Model0StageB::WideTable());
+      shaped.model1 = ShapeLanes(Lanes::Load(s.rows1.Y(i)), Model1Stage::WideTable());
+      shaped.model2 = ShapeLanes(Lanes::Load(s.rows2.Y(i)), Model2Stage::WideTable());
+      shaped.model3 = ShapeLanes(Lanes::Load(s.rows3.Y(i)), Model3Stage::WideTable());
+      const int32_t model = s.model[i];
+      if (model >= 0 && model < kNumModels)  // otherwise the previous selection stays
+        selected = ModelOutput(shaped, model);
       dcOut = dc.Step(tone.Step(selected, s.tone[i]));
       if (s.engaged[i] != 0) {
         (dcOut * Lanes::Load(s.master[i])).StoreSplit(out0 + i, out1 + i);
@@ -234,16 +230,21 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   }
 
   // The working values of the block's last sample.
-  SampleWork& work = mSampleWork;
-  const int last = n - 1;
-  alignas(16) double lastSelected[2], lastDCOut[2];
+  alignas(16) stereo_run::Frame a, b, m1, m2, m3, lastSelected, lastDCOut;
+  shaped.stageA.Store(a);
+  shaped.stageB.Store(b);
+  shaped.model1.Store(m1);
+  shaped.model2.Store(m2);
+  shaped.model3.Store(m3);
   selected.Store(lastSelected);
   dcOut.Store(lastDCOut);
+  SampleWork& work = mSampleWork;
   for (int c = 0; c < 2; ++c) {
-    work.mIn[c] = s.in[last][c];
-    work.mStageAOut[c] = s.stageA[last][c];
-    work.mStageBOut[c] = s.stageB[last][c];
-    for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(s, m, c, last);
+    const StageOutputs<double> o{a[c], b[c], m1[c], m2[c], m3[c]};
+    work.mIn[c] = s.in[n - 1][c];
+    work.mStageAOut[c] = o.stageA;
+    work.mStageBOut[c] = o.stageB;
+    for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(o, m);
     work.mSelected[c] = lastSelected[c];
     work.mDCOut[c] = lastDCOut[c];
   }

@@ -153,8 +153,10 @@ void CheckRunKernels() {
     stereo_run::StoreHistories(run, rows, n);
     stereo_run::StoreHistories(otherRun, otherRows, n);
     stereo_run::Frames out, otherOut;
-    stereo_run::ShapeRun<Stage>(rows, out, n);
-    stereo_run::ShapeRun<Other>(otherRows, otherOut, n);
+    for (int i = 0; i < n; ++i) {
+      ShapeLanes(stereo_run::Lanes::Load(rows.Y(i)), Stage::WideTable()).Store(out[i]);
+      ShapeLanes(stereo_run::Lanes::Load(otherRows.Y(i)), Other::WideTable()).Store(otherOut[i]);
+    }
     for (int c = 0; c < 2; ++c) {
       for (int i = 0; i < n; ++i) {
         ASSERT_EQ(Bits(out[i][c]), Bits(ProcessStageSample(sample[c], x[c][i])))
