@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace korvo::engine {
+
 struct ClipTable {
   // The entry count of every table (mCount), fixed at compile time; the tables' definitions
   // assert that each one holds it.
@@ -67,3 +69,5 @@ extern const WideClipTable kModel1WideTable;
 extern const WideClipTable kModel2WideTable;
 extern const WideClipTable kModel0AWideTable;
 extern const WideClipTable kModel0BWideTable;
+
+}  // namespace korvo::engine

@@ -8,6 +8,8 @@
 
 #include "ClipTable.h"
 
+namespace korvo::engine {
+
 // clang-format off
 
 constexpr ClipTable kModel3PositiveTable = {
@@ -398,3 +400,5 @@ constexpr WideClipTable kModel0AWideTable =
     WidenClipTables(kModel0APositiveTable, kModel0ANegativeTable);
 constexpr WideClipTable kModel0BWideTable =
     WidenClipTables(kModel0BPositiveTable, kModel0BNegativeTable);
+
+}  // namespace korvo::engine

@@ -9,6 +9,8 @@
 
 #include "ShaperStage.h"
 
+namespace korvo::engine {
+
 void Model0StageA::UpdateCoefficients(double sampleRate, double control) noexcept {
   constexpr double k1 = 2.60577395666399e-06;
   constexpr double k2 = 0.00260577395666399;
@@ -33,3 +35,5 @@ void Model0StageA::UpdateCoefficients(double sampleRate, double control) noexcep
   mA[1] = (S * (k9 * P) - S * k10) * P + k11;
   mA[2] = (((k4 * fs - k5) * fs - S * (k6 * P)) * P - k7 * fs) + k8;
 }
+
+}  // namespace korvo::engine

@@ -18,6 +18,8 @@
 
 #include "ClipTable.h"
 
+namespace korvo::engine {
+
 // The state record shared by the five stage types: 28 doubles, no base, nothing virtual.
 struct ShaperStage {
   static constexpr int kMaxOrder = 6;
@@ -158,3 +160,5 @@ struct Model3Stage : ShaperStageOf<Model3Stage> {
 };
 
 static_assert(sizeof(Model1Stage) == sizeof(ShaperStage));
+
+}  // namespace korvo::engine

@@ -52,7 +52,7 @@
 #define KORVO_UNROLL(n)
 #endif
 
-namespace stereo_run {
+namespace korvo::engine::stereo_run {
 // Each form has names of its own, so that one program may hold both.
 #if KORVO_STEREO_SSE2
 inline namespace sse2 {
@@ -381,7 +381,7 @@ class DCLanes {
 #endif
 
 }  // namespace sse2 or plain
-}  // namespace stereo_run
+}  // namespace korvo::engine::stereo_run
 
 #undef KORVO_FORCE_INLINE
 #undef KORVO_PRAGMA

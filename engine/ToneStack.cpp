@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace korvo::engine {
+
 ToneStack::ToneStack() : mW{0.0, 0.0, 0.0, 0.0} {}
 
 void ToneStack::UpdateRateTerms(double rate) noexcept {
@@ -33,3 +35,5 @@ ToneStack::Coefficients ToneStack::ComputeCoefficients(double t, double b,
 double ToneStack::ProcessSample(double x, double treble, double bass, double mid) noexcept {
   return Filter(x, ComputeCoefficients(treble, bass, mid));
 }
+
+}  // namespace korvo::engine

@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace korvo::engine {
+
 // The eight digital coefficients of one sample (signs reversed, which leaves H unchanged) and
 // g = 1 / A0, in a number type V whose arithmetic is that of double, element by element (double
 // itself, or several samples' values side by side).
@@ -92,3 +94,5 @@ struct ToneStack {
     return y;
   }
 };
+
+}  // namespace korvo::engine

@@ -29,6 +29,8 @@
 #include "KORVO.h"
 #include "engine/StereoRun.h"
 
+using namespace korvo::engine;
+
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 using stereo_run::Frames;

@@ -544,6 +544,8 @@ HEADER = """\
 
 #include "ClipTable.h"
 
+namespace korvo::engine {
+
 // clang-format off
 """
 
@@ -598,6 +600,7 @@ def generate():
         parts.append("\n" + format_table(name, built[key], end_value))
     parts.append("\n" + FOOTER)
     parts.append("\n" + format_footer())
+    parts.append("\n}  // namespace korvo::engine\n")
     return "".join(parts)
 
 

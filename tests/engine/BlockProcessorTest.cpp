@@ -19,6 +19,8 @@
 #include "ReferenceRender.h"
 #include "plugin/KORVO.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace korvo::engine;
+
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 

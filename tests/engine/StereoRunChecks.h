@@ -20,6 +20,8 @@
 
 namespace {
 
+using namespace korvo::engine;
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
