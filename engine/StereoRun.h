@@ -9,7 +9,7 @@
 //
 // They are cheaper because independent recursions (several stage types, both channels) overlap in
 // one loop, with the newest filter output kept in a register, and because the table lookups, which
-// feed nothing back, run as a pass of their own on tables widened to double once.
+// feed nothing back, run apart from the recursions, on tables widened to double once.
 //
 // Per run of n frames (1 <= n <= kMaxRun) and stage type, in this order:
 //   LoadHistories(stages, rows)              the records' histories in front of the rows

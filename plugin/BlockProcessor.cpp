@@ -8,18 +8,19 @@
 //   1. one pass takes the inputs and makes every per-sample read of a cached control value, in
 //      the order of the per-sample steps (mVolume1 four times, mModel, the three tone controls for
 //      the left and again for the right channel, mEngaged, mMaster twice when engaged), keeping
-//      each value for the step that uses it; it also forms the tone-stack coefficients;
-//   2. the stage filters run with left and right in the two lanes of one register, several stage
+//      each value for the step that uses it; a second pass forms the tone-stack coefficients, two
+//      samples side by side;
+//   2. the stage filters run with left and right in the two lanes of one register, all five stage
 //      types in one loop;
 //   3. one pass runs the waveshapers on the tables widened to double, selects, runs the tone
 //      stacks and DC blockers (again left and right in lanes) and writes the output.
 // This changes no result: every operation is the same, on the same operands, in the same order
 // within its own recursion, and the stages and channels, whose recursions are interleaved, share
-// no state. The tone-stack coefficients depend only on the three tone controls and the rate terms,
-// and both tone stacks hold the same rate terms (set from the same rate at the start of the
-// block), so when both channels read bit-identical controls in a sample one computation serves
-// both; otherwise each channel has its own.
-// The scratch is a fixed-size object on the stack (about 27 KB): nothing is allocated, no lock
+// no state. The coefficients of a stage and of a tone stack depend only on the rate (or the rate
+// terms, which both tone stacks hold alike, set from the same rate at the start of the block) and
+// on the controls read for them, so where the right channel read bit-identical controls one
+// computation serves both channels; otherwise each channel has its own.
+// The scratch is a fixed-size object on the stack (about 23 KB): nothing is allocated, no lock
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
 #include <bit>
