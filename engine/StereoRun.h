@@ -273,6 +273,25 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
 }
 #endif
 
+// A stage pair's coefficients from the rate and each channel's control values, each control a
+// left/right pair (std::array<double, 2>). The coefficients are a function of these alone, so
+// where the right channel's controls have the same bits as the left's, the right stage takes the
+// left stage's coefficients (entries 0 to the order, all that UpdateCoefficients writes) instead
+// of computing them again.
+template <typename Stage, typename... Pairs>
+inline void UpdatePair(std::array<Stage, 2>& pair, double rate, const Pairs&... controls) noexcept {
+  const auto same = [](double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  };
+  pair[0].UpdateCoefficients(rate, controls[0]...);
+  if ((same(controls[0], controls[1]) && ...)) {
+    for (int k = 0; k <= Stage::kOrder; ++k)
+      pair[1].mA[k] = pair[0].mA[k], pair[1].mB[k] = pair[0].mB[k];
+  } else {
+    pair[1].UpdateCoefficients(rate, controls[1]...);
+  }
+}
+
 // The coefficients of both channels' tone stacks for one sample, lane c for channel c.
 struct ToneFrame {
   alignas(16) Frame A1, A2, A3, B0, B1, B2, B3, g;

@@ -53,22 +53,6 @@ inline bool SameBits(double a, double b) noexcept {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-// A stage pair's coefficients from the rate and each channel's control values. The coefficients
-// are a function of these alone, so where the right channel's controls have the same bits as the
-// left's it takes the left stage's coefficients (entries 0 to the order, all that
-// UpdateCoefficients writes) instead of computing them again.
-// Each control is a left/right pair.
-template <typename Stage, typename... Pairs>
-void UpdatePair(std::array<Stage, 2>& pair, double rate, const Pairs&... controls) noexcept {
-  pair[0].UpdateCoefficients(rate, controls[0]...);
-  if ((SameBits(controls[0], controls[1]) && ...)) {
-    for (int k = 0; k <= Stage::kOrder; ++k)
-      pair[1].mA[k] = pair[0].mA[k], pair[1].mB[k] = pair[0].mB[k];
-  } else {
-    pair[1].UpdateCoefficients(rate, controls[1]...);
-  }
-}
-
 // Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
   Frames in;                                                // mIn
@@ -112,15 +96,15 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   const double r = CurrentSampleRate();
   const double volume1L = mVolume1.load(kRelaxed);
   const double volume1R = mVolume1.load(kRelaxed);
-  UpdatePair(mModel0StageA, r, Both{1.0 - volume1L, 1.0 - volume1R});
+  stereo_run::UpdatePair(mModel0StageA, r, Both{1.0 - volume1L, 1.0 - volume1R});
   const double volume2L = mVolume2.load(kRelaxed);
   const double volume2R = mVolume2.load(kRelaxed);
-  UpdatePair(mModel0StageB, r, Both{1.0 - volume2L, 1.0 - volume2R});
-  UpdatePair(mModel2Stage, r, Both{0.3, 0.3}, Both{0.8, 0.8}, Both{1.0, 1.0});
-  UpdatePair(mModel1Stage, r, Both{1.0, 1.0}, Both{0.5, 0.5}, Both{1.0, 1.0});
+  stereo_run::UpdatePair(mModel0StageB, r, Both{1.0 - volume2L, 1.0 - volume2R});
+  stereo_run::UpdatePair(mModel2Stage, r, Both{0.3, 0.3}, Both{0.8, 0.8}, Both{1.0, 1.0});
+  stereo_run::UpdatePair(mModel1Stage, r, Both{1.0, 1.0}, Both{0.5, 0.5}, Both{1.0, 1.0});
   const double volume1L3 = mVolume1.load(kRelaxed);  // model 3's
   const double volume1R3 = mVolume1.load(kRelaxed);
-  UpdatePair(mModel3Stage, r, Both{1.0 - volume1L3, 1.0 - volume1R3});
+  stereo_run::UpdatePair(mModel3Stage, r, Both{1.0 - volume1L3, 1.0 - volume1R3});
   for (auto& t : mToneStack) t.UpdateRateTerms(r);
   if (nFrames <= 0) return;
 
