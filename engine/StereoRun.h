@@ -64,7 +64,9 @@ constexpr bool kPacked = KORVO_STEREO_SSE2;       // left and right in the lanes
 constexpr int kMaxRun = 64;                       // frames per run
 constexpr int kHistory = ShaperStage::kMaxOrder;  // past values kept in front of a run
 
-// One frame of a stereo quantity in memory: [0] left, [1] right; 16-byte aligned.
+// One frame of a stereo quantity in memory: [0] left, [1] right. Lanes load and store whole
+// frames with aligned accesses, so every frame they touch sits on a 16-byte boundary (the rows
+// below are aligned so; a frame of its own is declared alignas(16)).
 using Frame = double[2];
 
 // A row of kMaxRun frames.
