@@ -1,5 +1,7 @@
 // KORVO::RenderBlock: nanoseconds per stereo frame and the real-time factor at 44.1, 48 and
-// 96 kHz for blocks of 64, 512 and 4096 frames, on a guitar-like stereo input.
+// 96 kHz for blocks of 64, 512 and 4096 frames, on a guitar-like stereo input, for each of the
+// four models ("model:N") at the parameter defaults ("full:0") and with VOLUME 1 and VOLUME 2 at
+// 10 ("full:1"), set through the parameters as a host sets them.
 //
 // Counters: "per_frame" is the CPU time per stereo frame (printed with its unit, e.g. 88.1ns;
 // seconds in the JSON output); "rt_factor" is the real-time factor, seconds of audio rendered per
@@ -124,6 +126,8 @@ GuitarInput& InputAt(double rate) {
 void BM_RenderBlock(benchmark::State& state) {
   const double rate = static_cast<double>(state.range(0));
   const int frames = static_cast<int>(state.range(1));
+  const int model = static_cast<int>(state.range(2));
+  const bool full = state.range(3) != 0;
   GuitarInput& input = InputAt(rate);
   const size_t length =
       input.left.size() / static_cast<size_t>(frames) * static_cast<size_t>(frames);
@@ -133,6 +137,13 @@ void BM_RenderBlock(benchmark::State& state) {
   KORVO plug{iplug::CreationInfo{}};
   plug.SetSampleRate(rate);
   plug.ResetProcessing();
+  plug.ParamAt(kModel)->Set(static_cast<double>(model));
+  plug.OnParamChange(kModel);
+  if (full)
+    for (const int index : {kVolume1, kVolume2}) {
+      plug.ParamAt(index)->Set(10.0);
+      plug.OnParamChange(index);
+    }
   size_t at = 0;
   for (auto _ : state) {
     double* inputs[2] = {input.left.data() + at, input.right.data() + at};
@@ -150,8 +161,8 @@ void BM_RenderBlock(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RenderBlock)
-    ->ArgNames({"rate", "frames"})
-    ->ArgsProduct({{44100, 48000, 96000}, {64, 512, 4096}})
+    ->ArgNames({"rate", "frames", "model", "full"})
+    ->ArgsProduct({{44100, 48000, 96000}, {64, 512, 4096}, {0, 1, 2, 3}, {0, 1}})
     ->MinTime(0.5);
 
 }  // namespace

@@ -3,13 +3,16 @@
 //
 // The ten waveshaper tables, a positive and a negative side per stage type. Entry i is the
 // shaper's output for a filter-output magnitude of i / 142.143f; the model-1 and model-2 tables
-// hold the same curves.
+// hold the same curves. The tables are constant expressions, so that their entry counts are
+// checked at compile time and their widened pairs are built at compile time too.
 
 #include "ClipTable.h"
 
+namespace korvo::engine {
+
 // clang-format off
 
-const ClipTable kModel3PositiveTable = {
+constexpr ClipTable kModel3PositiveTable = {
     0.0f, 0.833333f, 142.143f, 200,
     {
         0.0f, 0.0020053312f, 0.0063112616f, 0.014049947f, 0.024189088f, 0.036451604f, 0.050521944f,
@@ -43,7 +46,7 @@ const ClipTable kModel3PositiveTable = {
         0.8336843f, 0.8335673f, 0.8334503f, 0.8333333f,
     }};
 
-const ClipTable kModel3NegativeTable = {
+constexpr ClipTable kModel3NegativeTable = {
     0.0f, -0.641992f, 142.143f, 200,
     {
         0.0f, -0.0020033326f, -0.009038501f, -0.019591253f, -0.032027274f, -0.045900546f,
@@ -79,7 +82,7 @@ const ClipTable kModel3NegativeTable = {
         -0.6419923f,
     }};
 
-const ClipTable kModel1PositiveTable = {
+constexpr ClipTable kModel1PositiveTable = {
     0.0f, 0.35441f, 142.143f, 200,
     {
         0.0f, 0.010552753f, 0.01990957f, 0.028351773f, 0.03622346f, 0.043662608f, 0.05078746f,
@@ -113,7 +116,7 @@ const ClipTable kModel1PositiveTable = {
         0.35440952f, 0.35440952f, 0.35440952f, 0.35440952f,
     }};
 
-const ClipTable kModel1NegativeTable = {
+constexpr ClipTable kModel1NegativeTable = {
     0.0f, -0.435927f, 142.143f, 200,
     {
         0.0f, -0.010623105f, -0.020033285f, -0.02854584f, -0.036547024f, -0.044172496f,
@@ -152,7 +155,7 @@ const ClipTable kModel1NegativeTable = {
         -0.43570748f, -0.4359269f,
     }};
 
-const ClipTable kModel2PositiveTable = {
+constexpr ClipTable kModel2PositiveTable = {
     0.0f, 0.35441f, 142.143f, 200,
     {
         0.0f, 0.010552753f, 0.01990957f, 0.028351773f, 0.03622346f, 0.043662608f, 0.05078746f,
@@ -186,7 +189,7 @@ const ClipTable kModel2PositiveTable = {
         0.35440952f, 0.35440952f, 0.35440952f, 0.35440952f,
     }};
 
-const ClipTable kModel2NegativeTable = {
+constexpr ClipTable kModel2NegativeTable = {
     0.0f, -0.435927f, 142.143f, 200,
     {
         0.0f, -0.010623105f, -0.020033285f, -0.02854584f, -0.036547024f, -0.044172496f,
@@ -225,7 +228,7 @@ const ClipTable kModel2NegativeTable = {
         -0.43570748f, -0.4359269f,
     }};
 
-const ClipTable kModel0APositiveTable = {
+constexpr ClipTable kModel0APositiveTable = {
     0.0f, 0.332125f, 142.143f, 200,
     {
         0.0f, 0.03172861f, 0.061849218f, 0.09049646f, 0.11771712f, 0.14348637f, 0.1677236f,
@@ -259,7 +262,7 @@ const ClipTable kModel0APositiveTable = {
         0.33212543f, 0.33212543f, 0.33212543f, 0.33212543f,
     }};
 
-const ClipTable kModel0ANegativeTable = {
+constexpr ClipTable kModel0ANegativeTable = {
     0.0f, -0.45526f, 142.143f, 200,
     {
         0.0f, -0.03222107f, -0.06375896f, -0.09471934f, -0.12493402f, -0.15398927f, -0.17959727f,
@@ -297,7 +300,7 @@ const ClipTable kModel0ANegativeTable = {
         -0.45473364f, -0.4548415f, -0.45494804f, -0.45505327f, -0.45515722f, -0.4552599f,
     }};
 
-const ClipTable kModel0BPositiveTable = {
+constexpr ClipTable kModel0BPositiveTable = {
     0.0f, 0.332125f, 142.143f, 200,
     {
         0.0f, 0.01709546f, 0.034013975f, 0.050766174f, 0.06734934f, 0.08374794f, 0.09993426f,
@@ -331,7 +334,7 @@ const ClipTable kModel0BPositiveTable = {
         0.33212543f, 0.33212543f, 0.33212543f, 0.33212543f,
     }};
 
-const ClipTable kModel0BNegativeTable = {
+constexpr ClipTable kModel0BNegativeTable = {
     0.0f, -0.452911f, 142.143f, 200,
     {
         0.0f, -0.017236164f, -0.034549296f, -0.05195066f, -0.069445096f, -0.087030895f,
@@ -371,3 +374,31 @@ const ClipTable kModel0BNegativeTable = {
     }};
 
 // clang-format on
+
+// Every table holds ClipTable::kEntries entries on the same grid, as the lookups assume.
+constexpr bool OnTheGrid(const ClipTable& table) {
+  return table.mCount == ClipTable::kEntries && table.mInvStep == 142.143f;
+}
+static_assert(OnTheGrid(kModel3PositiveTable));
+static_assert(OnTheGrid(kModel3NegativeTable));
+static_assert(OnTheGrid(kModel1PositiveTable));
+static_assert(OnTheGrid(kModel1NegativeTable));
+static_assert(OnTheGrid(kModel2PositiveTable));
+static_assert(OnTheGrid(kModel2NegativeTable));
+static_assert(OnTheGrid(kModel0APositiveTable));
+static_assert(OnTheGrid(kModel0ANegativeTable));
+static_assert(OnTheGrid(kModel0BPositiveTable));
+static_assert(OnTheGrid(kModel0BNegativeTable));
+
+constexpr WideClipTable kModel3WideTable =
+    WidenClipTables(kModel3PositiveTable, kModel3NegativeTable);
+constexpr WideClipTable kModel1WideTable =
+    WidenClipTables(kModel1PositiveTable, kModel1NegativeTable);
+constexpr WideClipTable kModel2WideTable =
+    WidenClipTables(kModel2PositiveTable, kModel2NegativeTable);
+constexpr WideClipTable kModel0AWideTable =
+    WidenClipTables(kModel0APositiveTable, kModel0ANegativeTable);
+constexpr WideClipTable kModel0BWideTable =
+    WidenClipTables(kModel0BPositiveTable, kModel0BNegativeTable);
+
+}  // namespace korvo::engine

@@ -1,5 +1,7 @@
 #include "DCBlocker.h"
 
+namespace korvo::engine {
+
 void DCBlocker::Reset(double sampleRate) noexcept {
   constexpr double kPi = 3.141592653589793;
   const double rate = static_cast<double>(static_cast<float>(sampleRate));
@@ -8,3 +10,5 @@ void DCBlocker::Reset(double sampleRate) noexcept {
   mPrevIn = 0.0f;
   mPrevOut = 0.0f;
 }
+
+}  // namespace korvo::engine

@@ -5,6 +5,8 @@
 // Threads: Reset runs in the processor reset (audio thread, or the host thread that initialises
 // the effect before audio starts); ProcessSample on the audio thread. noexcept, no allocation.
 
+namespace korvo::engine {
+
 struct DCBlocker {
   // coefficients
   float mCutoff = 5.0f;  // Hz; never changed
@@ -24,3 +26,5 @@ struct DCBlocker {
     return static_cast<double>(y);
   }
 };
+
+}  // namespace korvo::engine

@@ -6,6 +6,8 @@
 
 #include "ShaperStage.h"
 
+namespace korvo::engine {
+
 namespace {
 
 struct FirstOrderConstants {
@@ -43,3 +45,5 @@ void Model0StageB::UpdateCoefficients(double sampleRate, double control) noexcep
 void Model3Stage::UpdateCoefficients(double sampleRate, double control) noexcept {
   UpdateFirstOrder(*this, kModel3StageConstants, sampleRate, control);
 }
+
+}  // namespace korvo::engine

@@ -22,8 +22,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace korvo::engine {
+
 inline constexpr double kInputLimit = 64.0;
 
 inline double GuardInput(double x) noexcept {
   return std::isfinite(x) ? std::clamp(x, -kInputLimit, kInputLimit) : 0.0;
 }
+
+}  // namespace korvo::engine

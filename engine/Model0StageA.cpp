@@ -9,6 +9,8 @@
 
 #include "ShaperStage.h"
 
+namespace korvo::engine {
+
 void Model0StageA::UpdateCoefficients(double sampleRate, double control) noexcept {
   constexpr double k1 = 2.60577395666399e-06;
   constexpr double k2 = 0.00260577395666399;
@@ -24,11 +26,14 @@ void Model0StageA::UpdateCoefficients(double sampleRate, double control) noexcep
 
   const double fs = sampleRate;
   const double P = control;
+  const double S = std::pow(fs, 2.0);  // one call: the same value at each of the six uses
 
-  mB[0] = ((k1 * fs - k2) * fs - std::pow(fs, 2.0) * (k1 * P)) * P + k2 * fs;
-  mB[1] = (std::pow(fs, 2.0) * (k3 * P) - std::pow(fs, 2.0) * k3) * P;
-  mB[2] = ((k1 * fs + k2) * fs - std::pow(fs, 2.0) * (k1 * P)) * P - k2 * fs;
-  mA[0] = (((k4 * fs + k5) * fs - std::pow(fs, 2.0) * (k6 * P)) * P + k7 * fs) + k8;
-  mA[1] = (std::pow(fs, 2.0) * (k9 * P) - std::pow(fs, 2.0) * k10) * P + k11;
-  mA[2] = (((k4 * fs - k5) * fs - std::pow(fs, 2.0) * (k6 * P)) * P - k7 * fs) + k8;
+  mB[0] = ((k1 * fs - k2) * fs - S * (k1 * P)) * P + k2 * fs;
+  mB[1] = (S * (k3 * P) - S * k3) * P;
+  mB[2] = ((k1 * fs + k2) * fs - S * (k1 * P)) * P - k2 * fs;
+  mA[0] = (((k4 * fs + k5) * fs - S * (k6 * P)) * P + k7 * fs) + k8;
+  mA[1] = (S * (k9 * P) - S * k10) * P + k11;
+  mA[2] = (((k4 * fs - k5) * fs - S * (k6 * P)) * P - k7 * fs) + k8;
 }
+
+}  // namespace korvo::engine

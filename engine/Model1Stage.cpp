@@ -24,6 +24,8 @@
 
 #include "ShaperStage.h"
 
+namespace korvo::engine {
+
 namespace {
 
 constexpr int kPowers = Model1Stage::kOrder + 1;  // fs^0 .. fs^6
@@ -202,3 +204,5 @@ void Model1Stage::UpdateCoefficients(double sampleRate, double control1, double 
     mB[k] = b;
   }
 }
+
+}  // namespace korvo::engine

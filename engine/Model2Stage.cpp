@@ -26,6 +26,8 @@
 
 #include "ShaperStage.h"
 
+namespace korvo::engine {
+
 namespace {
 
 constexpr int kOrder = Model2Stage::kOrder;
@@ -199,3 +201,5 @@ void Model2Stage::UpdateCoefficients(double sampleRate, double p1, double p2,
     mA[k] = ((u * p1 + d5 * p2) + d6 * fs) + r6;
   }
 }
+
+}  // namespace korvo::engine

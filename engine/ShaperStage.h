@@ -18,6 +18,8 @@
 
 #include "ClipTable.h"
 
+namespace korvo::engine {
+
 // The state record shared by the five stage types: 28 doubles, no base, nothing virtual.
 struct ShaperStage {
   static constexpr int kMaxOrder = 6;
@@ -45,7 +47,7 @@ inline double ShapeFilterOutput(double y, const ClipTable& positive,
     v = static_cast<double>(table.mData[0]);  // the truncation would not fit: counts as i < 0
   } else {
     const int32_t i = static_cast<int32_t>(f);
-    const int32_t last = table.mCount - 1;
+    constexpr int32_t last = ClipTable::kEntries - 1;
     if (i >= last) {
       v = static_cast<double>(table.mData[static_cast<size_t>(last)]);
     } else {
@@ -77,68 +79,8 @@ inline double FilterSample(ShaperStage& s, double x) noexcept {
   return y;
 }
 
-// Model 0, first path (follows VOLUME 1): second order, input scale 0.01.
-struct Model0StageA : ShaperStage {
-  static constexpr int kOrder = 2;
-  static constexpr double kInputScale = 0.01;
-  static const ClipTable& Positive() { return kModel0APositiveTable; }
-  static const ClipTable& Negative() { return kModel0ANegativeTable; }
-
-  // sampleRate fs in Hz; control P = 1 - VOLUME 1 / 10. Writes b0..b2, then a0..a2.
-  void UpdateCoefficients(double sampleRate, double control) noexcept;
-  double ProcessSample(double input) noexcept;
-};
-
-// Model 0, second path (follows VOLUME 2): first-order high-pass, input scale 0.01.
-struct Model0StageB : ShaperStage {
-  static constexpr int kOrder = 1;
-  static constexpr double kInputScale = 0.01;
-  static const ClipTable& Positive() { return kModel0BPositiveTable; }
-  static const ClipTable& Negative() { return kModel0BNegativeTable; }
-
-  // sampleRate fs in Hz; control P = 1 - VOLUME 2 / 10. Writes a0, a1, b0, b1.
-  void UpdateCoefficients(double sampleRate, double control) noexcept;
-  double ProcessSample(double input) noexcept;
-};
-
-// Model 1: sixth order, input scale 10^-2.85 (the caller feeds input times VOLUME 1 / 10).
-struct Model1Stage : ShaperStage {
-  static constexpr int kOrder = 6;
-  static constexpr double kInputScale = 0.001412537544622754;  // pow(10.0, -2.85)
-  static const ClipTable& Positive() { return kModel1PositiveTable; }
-  static const ClipTable& Negative() { return kModel1NegativeTable; }
-
-  // Writes all fourteen coefficients from the sample rate and the three prototype controls.
-  void UpdateCoefficients(double sampleRate, double control1, double control2,
-                          double control3) noexcept;
-  double ProcessSample(double input) noexcept;
-};
-
-// Model 2: fifth order, input scale 10^-2.85 (the caller feeds input times VOLUME 1 / 10).
-struct Model2Stage : ShaperStage {
-  static constexpr int kOrder = 5;
-  static constexpr double kInputScale = 0.001412537544622754;  // pow(10.0, -2.85)
-  static const ClipTable& Positive() { return kModel2PositiveTable; }
-  static const ClipTable& Negative() { return kModel2NegativeTable; }
-
-  // Writes b0..b5, then a0..a5, from the sample rate, positions P1 and P2 and the gain G.
-  void UpdateCoefficients(double sampleRate, double p1, double p2, double gain) noexcept;
-  double ProcessSample(double input) noexcept;
-};
-
-// Model 3 (follows VOLUME 1): first-order high-pass, input scale 0.01.
-struct Model3Stage : ShaperStage {
-  static constexpr int kOrder = 1;
-  static constexpr double kInputScale = 0.01;
-  static const ClipTable& Positive() { return kModel3PositiveTable; }
-  static const ClipTable& Negative() { return kModel3NegativeTable; }
-
-  // sampleRate fs in Hz; control P = 1 - VOLUME 1 / 10. Writes a0, a1, b0, b1.
-  void UpdateCoefficients(double sampleRate, double control) noexcept;
-  double ProcessSample(double input) noexcept;
-};
-
-// The per-sample procedure shared by the five stage types.
+// The per-sample procedure shared by the five stage types: Stage gives the order kOrder, the input
+// scale kInputScale and the table pair Positive() and Negative().
 template <typename Stage>
 inline double ProcessStageSample(Stage& stage, double input) noexcept {
   const double x = input * Stage::kInputScale;
@@ -146,18 +88,77 @@ inline double ProcessStageSample(Stage& stage, double input) noexcept {
   return ShapeFilterOutput(y, Stage::Positive(), Stage::Negative());
 }
 
-inline double Model0StageA::ProcessSample(double input) noexcept {
-  return ProcessStageSample(*this, input);
-}
-inline double Model0StageB::ProcessSample(double input) noexcept {
-  return ProcessStageSample(*this, input);
-}
-inline double Model1Stage::ProcessSample(double input) noexcept {
-  return ProcessStageSample(*this, input);
-}
-inline double Model2Stage::ProcessSample(double input) noexcept {
-  return ProcessStageSample(*this, input);
-}
-inline double Model3Stage::ProcessSample(double input) noexcept {
-  return ProcessStageSample(*this, input);
-}
+// The record with the per-sample procedure of stage type Stage, which derives from it; adds no
+// field, so each stage type stays the 28 doubles of the record. Each stage type also names its
+// table pair widened for the run kernels (WideTable).
+template <typename Stage>
+struct ShaperStageOf : ShaperStage {
+  double ProcessSample(double input) noexcept {
+    return ProcessStageSample(static_cast<Stage&>(*this), input);
+  }
+};
+
+// Model 0, first path (follows VOLUME 1): second order, input scale 0.01.
+struct Model0StageA : ShaperStageOf<Model0StageA> {
+  static constexpr int kOrder = 2;
+  static constexpr double kInputScale = 0.01;
+  static const ClipTable& Positive() { return kModel0APositiveTable; }
+  static const ClipTable& Negative() { return kModel0ANegativeTable; }
+  static const WideClipTable& WideTable() { return kModel0AWideTable; }
+
+  // sampleRate fs in Hz; control P = 1 - VOLUME 1 / 10. Writes b0..b2, then a0..a2.
+  void UpdateCoefficients(double sampleRate, double control) noexcept;
+};
+
+// Model 0, second path (follows VOLUME 2): first-order high-pass, input scale 0.01.
+struct Model0StageB : ShaperStageOf<Model0StageB> {
+  static constexpr int kOrder = 1;
+  static constexpr double kInputScale = 0.01;
+  static const ClipTable& Positive() { return kModel0BPositiveTable; }
+  static const ClipTable& Negative() { return kModel0BNegativeTable; }
+  static const WideClipTable& WideTable() { return kModel0BWideTable; }
+
+  // sampleRate fs in Hz; control P = 1 - VOLUME 2 / 10. Writes a0, a1, b0, b1.
+  void UpdateCoefficients(double sampleRate, double control) noexcept;
+};
+
+// Model 1: sixth order, input scale 10^-2.85 (the caller feeds input times VOLUME 1 / 10).
+struct Model1Stage : ShaperStageOf<Model1Stage> {
+  static constexpr int kOrder = 6;
+  static constexpr double kInputScale = 0.001412537544622754;  // pow(10.0, -2.85)
+  static const ClipTable& Positive() { return kModel1PositiveTable; }
+  static const ClipTable& Negative() { return kModel1NegativeTable; }
+  static const WideClipTable& WideTable() { return kModel1WideTable; }
+
+  // Writes all fourteen coefficients from the sample rate and the three prototype controls.
+  void UpdateCoefficients(double sampleRate, double control1, double control2,
+                          double control3) noexcept;
+};
+
+// Model 2: fifth order, input scale 10^-2.85 (the caller feeds input times VOLUME 1 / 10).
+struct Model2Stage : ShaperStageOf<Model2Stage> {
+  static constexpr int kOrder = 5;
+  static constexpr double kInputScale = 0.001412537544622754;  // pow(10.0, -2.85)
+  static const ClipTable& Positive() { return kModel2PositiveTable; }
+  static const ClipTable& Negative() { return kModel2NegativeTable; }
+  static const WideClipTable& WideTable() { return kModel2WideTable; }
+
+  // Writes b0..b5, then a0..a5, from the sample rate, positions P1 and P2 and the gain G.
+  void UpdateCoefficients(double sampleRate, double p1, double p2, double gain) noexcept;
+};
+
+// Model 3 (follows VOLUME 1): first-order high-pass, input scale 0.01.
+struct Model3Stage : ShaperStageOf<Model3Stage> {
+  static constexpr int kOrder = 1;
+  static constexpr double kInputScale = 0.01;
+  static const ClipTable& Positive() { return kModel3PositiveTable; }
+  static const ClipTable& Negative() { return kModel3NegativeTable; }
+  static const WideClipTable& WideTable() { return kModel3WideTable; }
+
+  // sampleRate fs in Hz; control P = 1 - VOLUME 1 / 10. Writes a0, a1, b0, b1.
+  void UpdateCoefficients(double sampleRate, double control) noexcept;
+};
+
+static_assert(sizeof(Model1Stage) == sizeof(ShaperStage));
+
+}  // namespace korvo::engine

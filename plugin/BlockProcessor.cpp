@@ -8,17 +8,19 @@
 //   1. one pass takes the inputs and makes every per-sample read of a cached control value, in
 //      the order of the per-sample steps (mVolume1 four times, mModel, the three tone controls for
 //      the left and again for the right channel, mEngaged, mMaster twice when engaged), keeping
-//      each value for the step that uses it; it also forms the tone-stack coefficients;
-//   2. the stage filters run with left and right side by side, several stage types in one loop;
-//   3. the waveshapers run as a pass of their own;
-//   4. one pass selects, runs the tone stacks and DC blockers and writes the output.
+//      each value for the step that uses it; a second pass forms the tone-stack coefficients, two
+//      samples side by side;
+//   2. the stage filters run with left and right in the two lanes of one register, all five stage
+//      types in one loop;
+//   3. one pass runs the waveshapers on the tables widened to double, selects, runs the tone
+//      stacks and DC blockers (again left and right in lanes) and writes the output.
 // This changes no result: every operation is the same, on the same operands, in the same order
 // within its own recursion, and the stages and channels, whose recursions are interleaved, share
-// no state. The tone-stack coefficients depend only on the three tone controls and the rate terms,
-// and both tone stacks hold the same rate terms (set from the same rate at the start of the
-// block), so when both channels read bit-identical controls in a sample one computation serves
-// both; otherwise each channel has its own.
-// The scratch is a fixed-size object on the stack (about 27 KB): nothing is allocated, no lock
+// no state. The coefficients of a stage and of a tone stack depend only on the rate (or the rate
+// terms, which both tone stacks hold alike, set from the same rate at the start of the block) and
+// on the controls read for them, so where the right channel read bit-identical controls one
+// computation serves both channels; otherwise each channel has its own.
+// The scratch is a fixed-size object on the stack (about 23 KB): nothing is allocated, no lock
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
 #include <bit>
@@ -29,9 +31,12 @@
 #include "engine/InputGuard.h"
 #include "engine/StereoRun.h"
 
+using namespace korvo::engine;
+
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
-using stereo_run::Channels;
+using stereo_run::Frames;
+using stereo_run::Lanes;
 constexpr int kRun = stereo_run::kMaxRun;
 
 // Model 0's two paths and model 3 scale the same input by the same constant, so one scaled input
@@ -43,29 +48,37 @@ inline bool SameBits(double a, double b) noexcept {
   return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
-// Everything one run needs between its passes.
+// Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
-  alignas(64) Channels in;                                  // mIn
+  Frames in;                                                // mIn
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
-  Channels stageA, stageB, model1, model2, model3;          // the stages' outputs
-  ToneStack::Coefficients tone[2][kRun];
-  const ToneStack::Coefficients* toneRight[kRun];  // tone[0] or tone[1] of the same sample
-  double master[2][kRun];
+  stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
+  double treble[kRun], bass[kRun], mid[kRun];               // the left tone stack's controls
+  bool ownRight[kRun];  // the right tone stack read other controls (and has its own coefficients)
+  Frames master;
   int32_t model[kRun];
   int32_t engaged[kRun];
 };
 
-// The output of model `model` (0 to 3) for channel c at sample i of the run, with its output scale.
-inline double ModelOutput(const RunScratch& s, int32_t model, int c, int i) noexcept {
+// The stage outputs of one sample: model 0's two paths, models 1 to 3; V is double for one
+// channel or Lanes for both.
+template <typename V>
+struct StageOutputs {
+  V stageA, stageB, model1, model2, model3;
+};
+
+// The output of model `model` (0 to 3) with its output scale.
+template <typename V>
+inline V ModelOutput(const StageOutputs<V>& o, int32_t model) noexcept {
   switch (model) {
     case kModelMJtamp:
-      return (s.stageA[c][i] + s.stageB[c][i]) * 0.3;
+      return (o.stageA + o.stageB) * 0.3;
     case kModelFVibe:
-      return s.model1[c][i] * 5.0;
+      return o.model1 * 5.0;
     case kModelFBlack:
-      return s.model2[c][i] * 7.0;
+      return o.model2 * 7.0;
     default:
-      return s.model3[c][i] * 0.3;
+      return o.model3 * 0.3;
   }
 }
 
@@ -73,23 +86,31 @@ inline double ModelOutput(const RunScratch& s, int32_t model, int c, int i) noex
 
 // [audio thread]
 void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept {
+  // The per-block updates; each volume is read once per channel, left then right.
+  using Both = std::array<double, 2>;
   const double r = CurrentSampleRate();
-  for (auto& s : mModel0StageA) s.UpdateCoefficients(r, 1.0 - mVolume1.load(kRelaxed));
-  for (auto& s : mModel0StageB) s.UpdateCoefficients(r, 1.0 - mVolume2.load(kRelaxed));
-  for (auto& s : mModel2Stage) s.UpdateCoefficients(r, 0.3, 0.8, 1.0);
-  for (auto& s : mModel1Stage) s.UpdateCoefficients(r, 1.0, 0.5, 1.0);
-  for (auto& s : mModel3Stage) s.UpdateCoefficients(r, 1.0 - mVolume1.load(kRelaxed));
+  const double volume1L = mVolume1.load(kRelaxed);
+  const double volume1R = mVolume1.load(kRelaxed);
+  stereo_run::UpdatePair(mModel0StageA, r, Both{1.0 - volume1L, 1.0 - volume1R});
+  const double volume2L = mVolume2.load(kRelaxed);
+  const double volume2R = mVolume2.load(kRelaxed);
+  stereo_run::UpdatePair(mModel0StageB, r, Both{1.0 - volume2L, 1.0 - volume2R});
+  stereo_run::UpdatePair(mModel2Stage, r, Both{0.3, 0.3}, Both{0.8, 0.8}, Both{1.0, 1.0});
+  stereo_run::UpdatePair(mModel1Stage, r, Both{1.0, 1.0}, Both{0.5, 0.5}, Both{1.0, 1.0});
+  const double volume1L3 = mVolume1.load(kRelaxed);  // model 3's
+  const double volume1R3 = mVolume1.load(kRelaxed);
+  stereo_run::UpdatePair(mModel3Stage, r, Both{1.0 - volume1L3, 1.0 - volume1R3});
   for (auto& t : mToneStack) t.UpdateRateTerms(r);
   if (nFrames <= 0) return;
 
   RunScratch s;
-  double selected[2] = {mSampleWork.mSelected[0], mSampleWork.mSelected[1]};
-  double dcOut[2] = {mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]};
+  StageOutputs<Lanes> shaped;
+  Lanes selected = Lanes::Of(mSampleWork.mSelected[0], mSampleWork.mSelected[1]);
+  Lanes dcOut = Lanes::Of(mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]);
   int n = 0;
   for (int start = 0; start < nFrames; start += n) {
     n = nFrames - start < kRun ? nFrames - start : kRun;
-    const double* in0 = inputs[0] + start;
-    const double* in1 = inputs[1] + start;
+    const double* const in[2] = {inputs[0] + start, inputs[1] + start};
     double* out0 = outputs[0] + start;
     double* out1 = outputs[1] + start;
 
@@ -102,18 +123,20 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     double offset = mDenormalOffset;
     for (int i = 0; i < n; ++i) {
       offset = -offset;
-      const double in[2] = {GuardInput(in0[i]) + offset, GuardInput(in1[i]) + offset};
-      for (int c = 0; c < 2; ++c) {
-        s.in[c][i] = in[c];
-        const double x = in[c] * Model0StageA::kInputScale;
-        s.rowsA.X(c)[i] = x;
-        s.rowsB.X(c)[i] = x;
-        s.rows3.X(c)[i] = x;
-      }
-      for (int c = 0; c < 2; ++c)
-        s.rows1.X(c)[i] = (in[c] * mVolume1.load(kRelaxed)) * Model1Stage::kInputScale;
-      for (int c = 0; c < 2; ++c)
-        s.rows2.X(c)[i] = (in[c] * mVolume1.load(kRelaxed)) * Model2Stage::kInputScale;
+      double frame[2];
+      for (int c = 0; c < 2; ++c) frame[c] = GuardInput(in[c][i]) + offset;
+      const Lanes x = Lanes::Of(frame[0], frame[1]);
+      x.Store(s.in[i]);
+      const Lanes scaled = x * Lanes::Both(Model0StageA::kInputScale);
+      scaled.Store(s.rowsA.X(i));
+      scaled.Store(s.rowsB.X(i));
+      scaled.Store(s.rows3.X(i));
+      const double gain1L = mVolume1.load(kRelaxed);  // model 1's input gain, left then right
+      const double gain1R = mVolume1.load(kRelaxed);
+      ((x * Lanes::Of(gain1L, gain1R)) * Lanes::Both(Model1Stage::kInputScale)).Store(s.rows1.X(i));
+      const double gain2L = mVolume1.load(kRelaxed);  // model 2's
+      const double gain2R = mVolume1.load(kRelaxed);
+      ((x * Lanes::Of(gain2L, gain2R)) * Lanes::Both(Model2Stage::kInputScale)).Store(s.rows2.X(i));
       s.model[i] = mModel.load(kRelaxed);
       const double trebleL = mTreble.load(kRelaxed);
       const double bassL = mBass.load(kRelaxed);
@@ -121,69 +144,91 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       const double trebleR = mTreble.load(kRelaxed);
       const double bassR = mBass.load(kRelaxed);
       const double midR = mMid.load(kRelaxed);
-      s.tone[0][i] = mToneStack[0].ComputeCoefficients(trebleL, bassL, midL);
-      if (SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR)) {
-        s.toneRight[i] = &s.tone[0][i];
-      } else {
-        s.tone[1][i] = mToneStack[1].ComputeCoefficients(trebleR, bassR, midR);
-        s.toneRight[i] = &s.tone[1][i];
-      }
+      s.treble[i] = trebleL, s.bass[i] = bassL, s.mid[i] = midL;
+      s.ownRight[i] =
+          !(SameBits(trebleL, trebleR) && SameBits(bassL, bassR) && SameBits(midL, midR));
+      if (s.ownRight[i]) s.tone[i].Set(1, mToneStack[1].ComputeCoefficients(trebleR, bassR, midR));
       s.engaged[i] = mEngaged.load(kRelaxed);
       if (s.engaged[i] != 0) {
-        s.master[0][i] = mMaster.load(kRelaxed);
-        s.master[1][i] = mMaster.load(kRelaxed);
+        s.master[i][0] = mMaster.load(kRelaxed);
+        s.master[i][1] = mMaster.load(kRelaxed);
       }
     }
     mDenormalOffset = offset;
 
-    // 2, 3. The ten stages: filter recursions, then the waveshapers.
+    // The left tone stack's coefficients, two samples side by side (the second lane repeats the
+    // last sample of an odd run), which serve the right one too where it read the same controls.
+    const ToneStack& left = mToneStack[0];
+    for (int i = 0; i < n; i += 2) {
+      const int j = i + 1 < n ? i + 1 : i;
+      alignas(16) stereo_run::Frame exponent;
+      ((Lanes::Of(s.bass[i], s.bass[j]) - 1.0) * 3.4).Store(exponent);
+      const Lanes taper = Lanes::Of(std::exp(exponent[0]), std::exp(exponent[1]));
+      const ToneCoefficients<Lanes> k =
+          ToneCoefficientsFor(Lanes::Of(s.treble[i], s.treble[j]), taper,
+                              Lanes::Of(s.mid[i], s.mid[j]), left.mRate, left.mRateSq, left.mRate3);
+      stereo_run::StoreToneCoefficients(k, 0, s.tone[i], s.tone[j]);
+      if (!s.ownRight[i]) s.tone[i].Copy(0, 1);
+      if (!s.ownRight[j]) s.tone[j].Copy(0, 1);
+    }
+
+    // 2. The filter recursions of the ten stages.
     using stereo_run::FilterLane;
     stereo_run::FilterRuns(n, FilterLane<Model1Stage>(mModel1Stage, s.rows1),
                            FilterLane<Model3Stage>(mModel3Stage, s.rows3),
-                           FilterLane<Model0StageB>(mModel0StageB, s.rowsB));
-    stereo_run::FilterRuns(n, FilterLane<Model2Stage>(mModel2Stage, s.rows2),
+                           FilterLane<Model0StageB>(mModel0StageB, s.rowsB),
+                           FilterLane<Model2Stage>(mModel2Stage, s.rows2),
                            FilterLane<Model0StageA>(mModel0StageA, s.rowsA));
     stereo_run::StoreHistories(mModel0StageA, s.rowsA, n);
     stereo_run::StoreHistories(mModel0StageB, s.rowsB, n);
     stereo_run::StoreHistories(mModel1Stage, s.rows1, n);
     stereo_run::StoreHistories(mModel2Stage, s.rows2, n);
     stereo_run::StoreHistories(mModel3Stage, s.rows3, n);
-    stereo_run::ShapeRun<Model0StageA>(s.rowsA, s.stageA, n);
-    stereo_run::ShapeRun<Model0StageB>(s.rowsB, s.stageB, n);
-    stereo_run::ShapeRun<Model1Stage>(s.rows1, s.model1, n);
-    stereo_run::ShapeRun<Model2Stage>(s.rows2, s.model2, n);
-    stereo_run::ShapeRun<Model3Stage>(s.rows3, s.model3, n);
 
-    // 4. Selection, tone stacks, DC blockers and the output; the recursion states in locals.
-    ToneStack tone[2] = {mToneStack[0], mToneStack[1]};
-    DCBlocker dc[2] = {mDCBlocker[0], mDCBlocker[1]};
+    // 3. The waveshapers, selection, tone stacks, DC blockers and the output, one frame after
+    // the other (the lookups of later frames overlap the tone stacks' recursion); the recursion
+    // states in registers.
+    stereo_run::ToneLanes tone(mToneStack);
+    stereo_run::DCLanes dc(mDCBlocker);
     for (int i = 0; i < n; ++i) {
+      shaped.stageA = ShapeLanes(Lanes::Load(s.rowsA.Y(i)), Model0StageA::WideTable());
+      shaped.stageB = ShapeLanes(Lanes::Load(s.rowsB.Y(i)), Model0StageB::WideTable());
+      shaped.model1 = ShapeLanes(Lanes::Load(s.rows1.Y(i)), Model1Stage::WideTable());
+      shaped.model2 = ShapeLanes(Lanes::Load(s.rows2.Y(i)), Model2Stage::WideTable());
+      shaped.model3 = ShapeLanes(Lanes::Load(s.rows3.Y(i)), Model3Stage::WideTable());
       const int32_t model = s.model[i];
       if (model >= 0 && model < kNumModels)  // otherwise the previous selection stays
-        for (int c = 0; c < 2; ++c) selected[c] = ModelOutput(s, model, c, i);
-      dcOut[0] = dc[0].ProcessSample(tone[0].Filter(selected[0], s.tone[0][i]));
-      dcOut[1] = dc[1].ProcessSample(tone[1].Filter(selected[1], *s.toneRight[i]));
+        selected = ModelOutput(shaped, model);
+      dcOut = dc.Step(tone.Step(selected, s.tone[i]));
       if (s.engaged[i] != 0) {
-        out0[i] = dcOut[0] * s.master[0][i];
-        out1[i] = dcOut[1] * s.master[1][i];
+        (dcOut * Lanes::Load(s.master[i])).StoreSplit(out0 + i, out1 + i);
       } else {
-        out0[i] = in0[i];
-        out1[i] = in1[i];
+        out0[i] = in[0][i];
+        out1[i] = in[1][i];
       }
     }
-    for (int c = 0; c < 2; ++c) mToneStack[c] = tone[c], mDCBlocker[c] = dc[c];
+    tone.Store(mToneStack);
+    dc.Store(mDCBlocker);
   }
 
   // The working values of the block's last sample.
+  alignas(16) stereo_run::Frame a, b, m1, m2, m3, lastSelected, lastDCOut;
+  shaped.stageA.Store(a);
+  shaped.stageB.Store(b);
+  shaped.model1.Store(m1);
+  shaped.model2.Store(m2);
+  shaped.model3.Store(m3);
+  selected.Store(lastSelected);
+  dcOut.Store(lastDCOut);
   SampleWork& work = mSampleWork;
-  const int last = n - 1;
   for (int c = 0; c < 2; ++c) {
-    work.mIn[c] = s.in[c][last];
-    work.mStageAOut[c] = s.stageA[c][last];
-    work.mStageBOut[c] = s.stageB[c][last];
-    for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(s, m, c, last);
-    work.mSelected[c] = selected[c];
-    work.mDCOut[c] = dcOut[c];
+    const StageOutputs<double> o{a[c], b[c], m1[c], m2[c], m3[c]};
+    work.mIn[c] = s.in[n - 1][c];
+    work.mStageAOut[c] = o.stageA;
+    work.mStageBOut[c] = o.stageB;
+    for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(o, m);
+    work.mSelected[c] = lastSelected[c];
+    work.mDCOut[c] = lastDCOut[c];
   }
 }
 

@@ -88,13 +88,13 @@ class KORVO final : public iplug::IPlugAAX {
   std::atomic<int32_t> mEngaged;  // 0: the input passes through
 
   // Engine state, indexed by channel (0 left, 1 right).
-  std::array<Model0StageA, 2> mModel0StageA;
-  std::array<Model0StageB, 2> mModel0StageB;
-  std::array<Model2Stage, 2> mModel2Stage;
-  std::array<Model1Stage, 2> mModel1Stage;
-  std::array<Model3Stage, 2> mModel3Stage;
-  std::array<ToneStack, 2> mToneStack;
-  std::array<DCBlocker, 2> mDCBlocker;
+  std::array<korvo::engine::Model0StageA, 2> mModel0StageA;
+  std::array<korvo::engine::Model0StageB, 2> mModel0StageB;
+  std::array<korvo::engine::Model2Stage, 2> mModel2Stage;
+  std::array<korvo::engine::Model1Stage, 2> mModel1Stage;
+  std::array<korvo::engine::Model3Stage, 2> mModel3Stage;
+  std::array<korvo::engine::ToneStack, 2> mToneStack;
+  std::array<korvo::engine::DCBlocker, 2> mDCBlocker;
   SampleWork mSampleWork;
   double mDenormalOffset;  // +-1e-15, its sign flipped before every sample
 

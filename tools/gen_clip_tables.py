@@ -539,19 +539,43 @@ HEADER = """\
 //
 // The ten waveshaper tables, a positive and a negative side per stage type. Entry i is the
 // shaper's output for a filter-output magnitude of i / 142.143f; the model-1 and model-2 tables
-// hold the same curves.
+// hold the same curves. The tables are constant expressions, so that their entry counts are
+// checked at compile time and their widened pairs are built at compile time too.
 
 #include "ClipTable.h"
+
+namespace korvo::engine {
 
 // clang-format off
 """
 
 FOOTER = "// clang-format on\n"
+
+
+def format_footer():
+    lines = [
+        "// Every table holds ClipTable::kEntries entries on the same grid, as the lookups assume.",
+        "constexpr bool OnTheGrid(const ClipTable& table) {",
+        "  return table.mCount == ClipTable::kEntries && table.mInvStep == 142.143f;",
+        "}",
+    ]
+    for name, _, _ in TABLES:
+        lines.append("static_assert(OnTheGrid(%s));" % name)
+    lines.append("")
+    for k in range(0, len(TABLES), 2):
+        positive, negative = TABLES[k][0], TABLES[k + 1][0]
+        prefix = positive[: -len("PositiveTable")]
+        assert negative == prefix + "NegativeTable"
+        lines.append("constexpr WideClipTable %sWideTable =" % prefix)
+        lines.append("    WidenClipTables(%s, %s);" % (positive, negative))
+    return "\n".join(lines) + "\n"
+
+
 WIDTH = 100
 
 
 def format_table(name, entries, end_value):
-    lines = ["const ClipTable %s = {" % name]
+    lines = ["constexpr ClipTable %s = {" % name]
     lines.append("    0.0f, %s, 142.143f, %d," % (literal(f32_from_decimal(end_value)), COUNT))
     lines.append("    {")
     line = ""
@@ -575,6 +599,8 @@ def generate():
             built[key] = build_curve(curve)
         parts.append("\n" + format_table(name, built[key], end_value))
     parts.append("\n" + FOOTER)
+    parts.append("\n" + format_footer())
+    parts.append("\n}  // namespace korvo::engine\n")
     return "".join(parts)
 
 

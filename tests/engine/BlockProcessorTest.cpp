@@ -1,6 +1,6 @@
 // The block processor and the reset hook: the fast render against the sample-by-sample oracle
-// (ReferenceRender), the run kernels against the per-sample procedures, and the behaviours of the
-// render and the reset that the oracle does not decide on its own.
+// (ReferenceRender), and the behaviours of the render and the reset that the oracle does not decide
+// on its own. The run kernels have tests of their own (StereoRunTest).
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@
 
 #include "AllocationCounter.h"
 #include "ReferenceRender.h"
-#include "engine/StereoRun.h"
 #include "plugin/KORVO.h"
+
+using namespace korvo::engine;
 
 namespace {
 
@@ -488,136 +489,6 @@ TEST(AllocationCounter, CountsInsideTheScope) {
   p.reset();
   EXPECT_EQ(scope.Allocations(), 2u);
   EXPECT_EQ(scope.Deallocations(), 2u);
-}
-
-// ---- The run kernels against the per-sample procedures, on data of their own ----
-
-// A table pair with distinct, irregular entries on both sides, so that every index and weight
-// shows in the result.
-struct TestTables {
-  ClipTable positive{0.0f, 0.0f, 142.143f, 200, {}};
-  ClipTable negative{0.0f, 0.0f, 142.143f, 200, {}};
-  TestTables() {
-    std::mt19937 rng(21);
-    std::uniform_real_distribution<float> u(0.0f, 1.0f);
-    for (int i = 1; i < ClipTable::kEntries; ++i) {
-      positive.mData[static_cast<size_t>(i)] = u(rng);
-      negative.mData[static_cast<size_t>(i)] = -u(rng);
-    }
-    positive.mData[5] = 0.0f;  // zero entries inside the curve
-    negative.mData[198] = 0.0f;
-  }
-};
-const TestTables& Tables() {
-  static const TestTables t;
-  return t;
-}
-
-template <int Order>
-struct TestStage : ShaperStage {
-  static constexpr int kOrder = Order;
-  static constexpr double kInputScale = 0.01;
-  static const ClipTable& Positive() { return Tables().positive; }
-  static const ClipTable& Negative() { return Tables().negative; }
-};
-
-TEST(StereoRun, FlatLookupEqualsShapeFilterOutput) {
-  const ClipTable& pos = Tables().positive;
-  const ClipTable& neg = Tables().negative;
-  const double step = static_cast<double>(142.143f);
-  std::vector<double> ys = {0.0,
-                            -0.0,
-                            kNaN,
-                            -kNaN,
-                            kInf,
-                            -kInf,
-                            std::numeric_limits<double>::denorm_min(),
-                            -std::numeric_limits<double>::min(),
-                            199.0 / step,
-                            std::nextafter(199.0 / step, 0.0),
-                            198.5 / step,
-                            2147483648.0 / step,
-                            std::nextafter(2147483648.0 / step, 0.0),
-                            -1e300};
-  for (int i = 0; i <= 200; ++i) {
-    ys.push_back(i / step);
-    ys.push_back(-std::nextafter(i / step, 1.0));
-  }
-  std::mt19937_64 rng(4);
-  std::uniform_real_distribution<double> u(-1.6, 1.6);
-  for (int i = 0; i < 20000; ++i) ys.push_back(u(rng));
-  const ClipTable* const sides[2] = {&pos, &neg};
-  for (double y : ys)
-    ASSERT_EQ(Bits(stereo_run::ShapeFilterOutputFlat(y, sides)),
-              Bits(ShapeFilterOutput(y, pos, neg)))
-        << y;
-}
-
-// The run kernels over runs of every length, for two stage types in one loop (as the render runs
-// them), give the outputs and leave the records that ProcessStageSample gives sample by sample,
-// for random coefficients and histories.
-template <int Order>
-void Randomise(std::array<TestStage<Order>, 2>& stages, std::mt19937_64& rng) {
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  for (TestStage<Order>& s : stages) {
-    s.mA[0] = 3.0 + u(rng);
-    for (int k = 1; k <= Order; ++k) s.mA[k] = u(rng) * 0.5 / Order;
-    for (int k = 0; k <= Order; ++k) s.mB[k] = u(rng) * 40.0;
-    for (int k = 0; k < ShaperStage::kMaxOrder; ++k)
-      s.mInputHistory[k] = u(rng), s.mOutputHistory[k] = u(rng);
-    s.mInput = u(rng), s.mFiltered = u(rng);
-  }
-}
-
-template <int Order, int OtherOrder>
-void CheckRunKernels() {
-  using Stage = TestStage<Order>;
-  using Other = TestStage<OtherOrder>;
-  std::mt19937_64 rng(Order * 10 + OtherOrder);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  for (int n = 1; n <= stereo_run::kMaxRun; ++n) {
-    SCOPED_TRACE("run of " + std::to_string(n));
-    std::array<Stage, 2> run;
-    std::array<Other, 2> otherRun;
-    Randomise(run, rng);
-    Randomise(otherRun, rng);
-    std::array<Stage, 2> sample = run;
-    std::array<Other, 2> otherSample = otherRun;
-    double x[2][stereo_run::kMaxRun];
-    for (int c = 0; c < 2; ++c)
-      for (int i = 0; i < n; ++i) x[c][i] = u(rng) * (i % 9 == 4 ? 500.0 : 2.0);
-
-    stereo_run::StageRows rows, otherRows;
-    stereo_run::LoadHistories(run, rows);
-    stereo_run::LoadHistories(otherRun, otherRows);
-    for (int c = 0; c < 2; ++c)
-      for (int i = 0; i < n; ++i) {
-        rows.X(c)[i] = x[c][i] * Stage::kInputScale;
-        otherRows.X(c)[i] = x[c][i] * Other::kInputScale;
-      }
-    stereo_run::FilterRuns(n, stereo_run::FilterLane<Stage>(run, rows),
-                           stereo_run::FilterLane<Other>(otherRun, otherRows));
-    stereo_run::StoreHistories(run, rows, n);
-    stereo_run::StoreHistories(otherRun, otherRows, n);
-    stereo_run::Channels out, otherOut;
-    stereo_run::ShapeRun<Stage>(rows, out, n);
-    stereo_run::ShapeRun<Other>(otherRows, otherOut, n);
-    for (int c = 0; c < 2; ++c) {
-      for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(Bits(out[c][i]), Bits(ProcessStageSample(sample[c], x[c][i])))
-            << "channel " << c << " sample " << i;
-        ASSERT_EQ(Bits(otherOut[c][i]), Bits(ProcessStageSample(otherSample[c], x[c][i])))
-            << "channel " << c << " sample " << i;
-      }
-      EXPECT_TRUE(SameBytes(run[c], sample[c])) << "channel " << c;
-      EXPECT_TRUE(SameBytes(otherRun[c], otherSample[c])) << "channel " << c;
-    }
-  }
-}
-
-TEST(StereoRun, KernelsEqualPerSampleProcedure) {
-  CheckRunKernels<6, 1>();
-  CheckRunKernels<5, 2>();
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include "engine/ClipTable.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 constexpr double kInvStep = 142.14300537109375;

@@ -8,6 +8,8 @@
 #include "engine/DCBlocker.h"
 #include "support/FilterAnalysis.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 TEST(DCBlocker, ConstructionValues) {

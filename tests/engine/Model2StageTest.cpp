@@ -12,6 +12,8 @@
 #include "engine/ShaperStage.h"
 #include "support/FilterAnalysis.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 using korvo_test::Complex;

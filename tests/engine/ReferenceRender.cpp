@@ -4,6 +4,8 @@
 
 #include "engine/InputGuard.h"
 
+using namespace korvo::engine;
+
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 }  // namespace

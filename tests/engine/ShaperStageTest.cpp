@@ -11,6 +11,8 @@
 
 #include "engine/ShaperStage.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 constexpr double kInvStep = 142.14300537109375;        // 142.143f widened

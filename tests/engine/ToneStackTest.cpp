@@ -12,6 +12,8 @@
 #include "engine/ToneStack.h"
 #include "support/FilterAnalysis.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;

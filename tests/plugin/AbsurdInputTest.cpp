@@ -17,6 +17,9 @@
 #include "engine/InputGuard.h"
 #include "plugin/KORVO.h"
 
+using korvo::engine::GuardInput;
+using korvo::engine::kInputLimit;
+
 namespace {
 
 // An instance at the given rate, initialised as the host does it, running `model`.

@@ -11,6 +11,8 @@
 #include "plugin/KORVO.h"
 #include "support/CachedValues.h"
 
+using namespace korvo::engine;
+
 namespace {
 
 using korvo_test::CachedValues;
