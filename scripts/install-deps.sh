@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
-  libstb-dev
+  libstb-dev libpng-dev
   python3
   clang-format
 )

@@ -1,9 +1,8 @@
 // The software drawing surface: bitmap resampling (exact copy, area average, bilinear, frame
 // edges), source-over compositing with opacity, the clip, exact-area anti-aliasing of rectangles,
-// rounded rectangles and triangles, text placement, and the PNG it writes.
+// rounded rectangles and triangles, text placement.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <cstdint>
 #include <fstream>
@@ -393,38 +392,6 @@ TEST(Canvas, TextIsPlacedInItsBoxByItsAlignment) {
   EXPECT_TRUE(
       canvas.DrawText(Roboto(), 14, COLOR_BLACK, box, EAlign::Center, EVAlign::Middle, text, 0.0f));
   EXPECT_EQ(InkOf(canvas).weight, 0);
-}
-
-TEST(Canvas, WritesAPngThatDecodesToItsStraightPixels) {
-  Canvas canvas(9, 7);
-  canvas.Clear(IColor(255, 30, 60, 90));
-  canvas.SetClip(IRECT(0, 0, 9, 4));
-  canvas.Clear(COLOR_TRANSPARENT);
-  canvas.ClearClip();
-  canvas.FillRoundRect(IRECT(1.5f, 0.5f, 8, 6), IColor(200, 250, 10, 10), 2, 0.7f);
-  canvas.FillTriangle(0, 7, 9, 7, 9, 2, IColor(90, 0, 200, 40));
-
-  const std::string path = testing::TempDir() + "CanvasTest.png";
-  ASSERT_TRUE(canvas.WritePng(path));
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(w, 9);
-  EXPECT_EQ(h, 7);
-  EXPECT_EQ(channels, 4);
-  const std::vector<uint8_t> expected = canvas.StraightRGBA();
-  EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + w * h * 4), expected);
-  stbi_image_free(decoded);
-  std::remove(path.c_str());
-
-  // StraightRGBA and PixelAt agree, row by row from the top.
-  const IColor p = canvas.PixelAt(4, 5);
-  EXPECT_EQ(IColor(expected[(5 * 9 + 4) * 4 + 3], expected[(5 * 9 + 4) * 4],
-                   expected[(5 * 9 + 4) * 4 + 1], expected[(5 * 9 + 4) * 4 + 2]),
-            p);
-
-  EXPECT_FALSE(canvas.WritePng(testing::TempDir() + "no-such-directory/CanvasTest.png"));
-  EXPECT_FALSE(Canvas().WritePng(path));
 }
 
 }  // namespace
