@@ -32,7 +32,7 @@ bool Encode(png_structp png, png_infop info, const Picture& picture, std::vector
   png_write_info(png, info);
   const size_t stride = static_cast<size_t>(picture.width) * 4;
   for (int y = 0; y < picture.height; ++y)
-    png_write_row(png, picture.rgba.data() + static_cast<size_t>(y) * stride);
+    png_write_row(png, picture.rgba->data() + static_cast<size_t>(y) * stride);
   png_write_end(png, nullptr);
   return true;
 }
@@ -41,8 +41,8 @@ bool Encode(png_structp png, png_infop info, const Picture& picture, std::vector
 
 std::vector<uint8_t> EncodePng(const Picture& picture) {
   std::vector<uint8_t> bytes;
-  if (picture.width <= 0 || picture.height <= 0 ||
-      picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4)
+  if (picture.width <= 0 || picture.height <= 0 || !picture.rgba ||
+      picture.rgba->size() != static_cast<size_t>(picture.width) * picture.height * 4)
     return bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

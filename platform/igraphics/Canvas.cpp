@@ -351,13 +351,18 @@ void Canvas::FillShape(const Shape& shape, const IColor& c, float opacity) {
       maxY = std::max(maxY, p.y);
     }
   }
-  const float l = std::max(static_cast<float>(mClipL), std::floor(minX));
-  const float r = std::min(static_cast<float>(mClipR), std::ceil(maxX));
-  const float t = std::max(static_cast<float>(mClipT), std::floor(minY));
-  const float b = std::min(static_cast<float>(mClipB), std::ceil(maxY));
+  // The cover is accumulated over the shape's bounds on the surface whatever the clip, so that
+  // a pixel's value does not depend on the region it is drawn in; only the clip is composited.
+  const float l = std::max(0.0f, std::floor(minX));
+  const float r = std::min(static_cast<float>(mWidth), std::ceil(maxX));
+  const float t = std::max(0.0f, std::floor(minY));
+  const float b = std::min(static_cast<float>(mHeight), std::ceil(maxY));
   if (!(r > l && b > t)) return;
   const int x0 = static_cast<int>(l), y0 = static_cast<int>(t);
   const int w = static_cast<int>(r) - x0, h = static_cast<int>(b) - y0;
+  const int colBegin = std::max(mClipL - x0, 0), colEnd = std::min(mClipR - x0, w);
+  const int rowBegin = std::max(mClipT - y0, 0), rowEnd = std::min(mClipB - y0, h);
+  if (colBegin >= colEnd || rowBegin >= rowEnd) return;
 
   AreaAccumulator area(w, h);
   for (const Contour& contour : shape.contours) {
@@ -369,11 +374,12 @@ void Canvas::FillShape(const Shape& shape, const IColor& c, float opacity) {
     }
   }
   const Premul src = ToPremul(c);
-  for (int y = 0; y < h; ++y) {
+  for (int y = rowBegin; y < rowEnd; ++y) {
     const float* row = area.Row(y);
     const size_t base = static_cast<size_t>(y0 + y) * mWidth + x0;
     float sum = 0.0f;
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < colBegin; ++x) sum += row[x];
+    for (int x = colBegin; x < colEnd; ++x) {
       sum += row[x];
       const float cover = std::min(1.0f, std::fabs(sum));
       if (cover > 0.0f) Blend(base + x, src, cover * k);

@@ -9,7 +9,8 @@
 // the pixel times the opacity (limited to 0..1; not finite counts as 0); the result is stored
 // rounded to the nearest byte, once per operation and pixel: alpha round(255 a), colour
 // round(255 c / a), all 0 where alpha rounds to 0. Shapes are anti-aliased by their exact area of
-// cover of each pixel, accumulated in single precision over the shape's own bounds (curves are
+// cover of each pixel, accumulated in single precision over the shape's own bounds whatever the
+// clip, so that a pixel comes out the same in any region that draws it (curves are
 // flattened into chords no more than 1/20 pixel inside the arc). IColor components outside 0..255
 // are limited to that range. Operations with coordinates that are not finite draw nothing.
 //
