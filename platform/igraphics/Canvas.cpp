@@ -298,31 +298,32 @@ Canvas::Premul Canvas::ToPremul(const IColor& c) {
                 kByteUnit.v[std::clamp(c.B, 0, 255)] * a, a};
 }
 
-void Canvas::Blend(size_t i, const Premul& src, float k) {
+// Over an opaque pixel the result is opaque (src.alpha k + 1 - src.alpha k) and its colour needs
+// no division; elsewhere the premultiplied result is divided by its alpha.
+[[gnu::always_inline]] inline void Canvas::Blend(size_t i, const Premul& src, float k) {
   uint8_t* p = &mPixels[i * 4];
   const float* unit = kByteUnit.v;
+  const float srcA = src.a * k;
+  if (p[3] == 255) {
+    const float keep = 1.0f - srcA;
+    p[0] = ToByte(src.r * k + unit[p[0]] * keep);
+    p[1] = ToByte(src.g * k + unit[p[1]] * keep);
+    p[2] = ToByte(src.b * k + unit[p[2]] * keep);
+    return;
+  }
   // What is left of the dst: its alpha times 1 - src.alpha; its premultiplied colour is the
   // stored colour times its alpha.
-  const float keep = unit[p[3]] * (1.0f - src.a * k);
-  const float a = src.a * k + keep;
+  const float keep = unit[p[3]] * (1.0f - srcA);
+  const float a = srcA + keep;
   const uint8_t alpha = ToByte(a);
   if (alpha == 0) {
     p[0] = p[1] = p[2] = p[3] = 0;
     return;
   }
-  const float r = src.r * k + unit[p[0]] * keep;
-  const float g = src.g * k + unit[p[1]] * keep;
-  const float b = src.b * k + unit[p[2]] * keep;
-  if (a == 1.0f) {
-    p[0] = ToByte(r);
-    p[1] = ToByte(g);
-    p[2] = ToByte(b);
-  } else {
-    const float unpremultiply = 1.0f / a;
-    p[0] = ToByte(r * unpremultiply);
-    p[1] = ToByte(g * unpremultiply);
-    p[2] = ToByte(b * unpremultiply);
-  }
+  const float unpremultiply = a == 1.0f ? 1.0f : 1.0f / a;
+  p[0] = ToByte((src.r * k + unit[p[0]] * keep) * unpremultiply);
+  p[1] = ToByte((src.g * k + unit[p[1]] * keep) * unpremultiply);
+  p[2] = ToByte((src.b * k + unit[p[2]] * keep) * unpremultiply);
   p[3] = alpha;
 }
 
