@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   libstb-dev libpng-dev
-  python3
+  python3 time
   clang-format
 )
 
