@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -250,6 +251,44 @@ TEST(Canvas, EveryOperationStaysWithinTheClip) {
   canvas.FillRect(IRECT(0, 0, 4, 4), blue);
   EXPECT_EQ(canvas.PixelAt(2, 3), COLOR_TRANSPARENT);
   EXPECT_EQ(canvas.PixelAt(3, 3), COLOR_TRANSPARENT);
+}
+
+// A window redraws only the regions marked: each pixel must come out of a region as it comes out
+// of the whole surface, whatever the region's edges cut through. Shapes, bitmaps and text at
+// positions from a fixed sequence, drawn whole and through four regions split at a point.
+TEST(Canvas, APixelIsTheSameInAnyRegionThatDrawsIt) {
+  const auto bitmap = MakeBitmap(3, 2,
+                                 {IColor(255, 200, 10, 10), IColor(90, 0, 200, 40), COLOR_BLACK,
+                                  IColor(128, 30, 60, 90), COLOR_WHITE, IColor(255, 0, 0, 255)});
+  uint32_t state = 12345;
+  const auto next = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;  // a linear congruential sequence
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int n = 0; n < 300; ++n) {
+    float v[16];
+    for (float& x : v) x = next(-10.0f, 90.0f);
+    const IRECT r(v[0], v[1], v[0] + next(1, 70), v[1] + next(1, 70));
+    const float radius = next(0, 20), thickness = next(0.3f, 4);
+    const auto draw = [&](Canvas& c) {
+      c.Clear(IColor(255, 40, 50, 60));
+      c.DrawBitmap(*bitmap, 0, 0, 3, 2, IRECT(v[2], v[3], v[2] + 40, v[3] + 30), 0.8f);
+      c.FillRoundRect(r, IColor(200, 250, 250, 250), radius, 0.9f);
+      c.DrawRoundRect(r, COLOR_BLACK, radius, thickness);
+      c.FillTriangle(v[4], v[5], v[6], v[7], v[8], v[9], IColor(90, 0, 200, 40));
+      c.DrawText(Roboto(), 11.3f, COLOR_BLACK, r, EAlign::Center, EVAlign::Middle, "4.25");
+    };
+    Canvas whole(80, 80);
+    draw(whole);
+    Canvas regions(80, 80);
+    const float x = std::floor(next(1, 79)), y = std::floor(next(1, 79));
+    for (const IRECT& region :
+         {IRECT(0, 0, x, y), IRECT(x, 0, 80, y), IRECT(0, y, x, 80), IRECT(x, y, 80, 80)}) {
+      regions.SetClip(region);
+      draw(regions);
+    }
+    ASSERT_TRUE(regions.StraightRGBA() == whole.StraightRGBA()) << "case " << n;
+  }
 }
 
 TEST(Canvas, ShapesCoverEachPixelByTheirExactArea) {
