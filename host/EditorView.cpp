@@ -198,8 +198,7 @@ void EditorView::ApplyRequests() {
 
 Picture EditorView::Capture() const {
   Picture picture;
-  if (HWND editor = EditorWindow())
-    korvo_win::CaptureWindowPixels(editor, picture.rgba, picture.width, picture.height);
+  if (HWND editor = EditorWindow()) korvo_win::CaptureWindowPicture(editor, picture);
   return picture;
 }
 

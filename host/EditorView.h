@@ -17,6 +17,7 @@
 #include "EffectInstance.h"
 #include "HostObject.h"
 #include "PluginHost.h"
+#include "WinScreen.h"
 #include "windows.h"
 
 namespace korvo_host {
@@ -27,12 +28,9 @@ struct PointerKeys {
   bool control = false;
 };
 
-// An RGBA picture (straight alpha, rows top to bottom).
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgba;
-};
+// An RGBA picture (straight alpha, rows top to bottom): what a window showed, its pixels shared
+// with the screen (they stay as they were while the window draws on).
+using Picture = korvo_win::WindowPicture;
 
 class ViewContainer final : public HostObject<AAX_IACFViewContainer, IID_IAAXViewContainerV1> {
  public:

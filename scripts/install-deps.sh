@@ -7,8 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
-  libstb-dev
-  python3
+  libstb-dev libpng-dev
+  python3 time
   clang-format
 )
 

@@ -10,6 +10,7 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "EditorCommand.h"
@@ -24,13 +25,14 @@ using namespace korvo_host;
 constexpr int kCrop = 96;  // pixels of each half
 constexpr int kGap = 8;
 
-// The bottom-right kCrop x kCrop pixels of a picture into out at column x0.
-void CopyCorner(const Picture& from, Picture& out, int x0) {
+// The bottom-right kCrop x kCrop pixels of a picture into the rows of out (outWidth pixels wide)
+// at column x0.
+void CopyCorner(const Picture& from, std::vector<uint8_t>& out, int outWidth, int x0) {
   for (int y = 0; y < kCrop; ++y) {
-    const uint8_t* src = &from.rgba[(static_cast<size_t>(from.height - kCrop + y) * from.width +
-                                     from.width - kCrop) *
-                                    4];
-    uint8_t* dst = &out.rgba[(static_cast<size_t>(y) * out.width + x0) * 4];
+    const uint8_t* src = &(*from.rgba)[(static_cast<size_t>(from.height - kCrop + y) * from.width +
+                                        from.width - kCrop) *
+                                       4];
+    uint8_t* dst = &out[(static_cast<size_t>(y) * outWidth + x0) * 4];
     std::copy(src, src + kCrop * 4, dst);
   }
 }
@@ -60,10 +62,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korvo_corner_picture: the editor did not show 600 pixels\n");
       return 1;
     }
-    Picture out{2 * kCrop + kGap, kCrop, {}};
-    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-    CopyCorner(rest, out, 0);
-    CopyCorner(lit, out, kCrop + kGap);
+    constexpr int kWidth = 2 * kCrop + kGap;
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kCrop * 4, 0);
+    CopyCorner(rest, pixels, kWidth, 0);
+    CopyCorner(lit, pixels, kWidth, kCrop + kGap);
+    const Picture out{kWidth, kCrop,
+                      std::make_shared<const std::vector<uint8_t>>(std::move(pixels))};
     const std::vector<uint8_t> png = EncodePng(out);
     std::ofstream file(argv[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

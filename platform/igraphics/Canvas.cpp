@@ -1,7 +1,5 @@
 #include "Canvas.h"
 
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -263,30 +261,14 @@ Canvas::Canvas(int width, int height) {
 void Canvas::Resize(int width, int height) {
   mWidth = std::max(width, 0);
   mHeight = std::max(height, 0);
-  mPixels.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0.0f);
+  mPixels.assign(static_cast<size_t>(mWidth) * mHeight * 4, 0);
   ClearClip();
-}
-
-std::vector<uint8_t> Canvas::StraightRGBA() const {
-  std::vector<uint8_t> out(static_cast<size_t>(mWidth) * mHeight * 4, 0);
-  for (size_t i = 0; i < out.size(); i += 4) {
-    const float* p = &mPixels[i];
-    const uint8_t a = ToByte(p[3]);
-    if (a == 0) continue;
-    out[i + 0] = ToByte(p[0] / p[3]);
-    out[i + 1] = ToByte(p[1] / p[3]);
-    out[i + 2] = ToByte(p[2] / p[3]);
-    out[i + 3] = a;
-  }
-  return out;
 }
 
 IColor Canvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return COLOR_TRANSPARENT;
-  const float* p = &mPixels[(static_cast<size_t>(y) * mWidth + x) * 4];
-  const uint8_t a = ToByte(p[3]);
-  if (a == 0) return COLOR_TRANSPARENT;
-  return IColor(a, ToByte(p[0] / p[3]), ToByte(p[1] / p[3]), ToByte(p[2] / p[3]));
+  const uint8_t* p = &mPixels[(static_cast<size_t>(y) * mWidth + x) * 4];
+  return IColor(p[3], p[0], p[1], p[2]);
 }
 
 void Canvas::SetClip(const IRECT& clip) {
@@ -316,25 +298,44 @@ Canvas::Premul Canvas::ToPremul(const IColor& c) {
                 kByteUnit.v[std::clamp(c.B, 0, 255)] * a, a};
 }
 
-void Canvas::Blend(size_t i, const Premul& src, float k) {
-  float* p = &mPixels[i * 4];
-  const float keep = 1.0f - src.a * k;
-  p[0] = src.r * k + p[0] * keep;
-  p[1] = src.g * k + p[1] * keep;
-  p[2] = src.b * k + p[2] * keep;
-  p[3] = src.a * k + p[3] * keep;
+// Over an opaque pixel the result is opaque (src.alpha k + 1 - src.alpha k) and its colour needs
+// no division; elsewhere the premultiplied result is divided by its alpha.
+[[gnu::always_inline]] inline void Canvas::Blend(size_t i, const Premul& src, float k) {
+  uint8_t* p = &mPixels[i * 4];
+  const float* unit = kByteUnit.v;
+  const float srcA = src.a * k;
+  if (p[3] == 255) {
+    const float keep = 1.0f - srcA;
+    p[0] = ToByte(src.r * k + unit[p[0]] * keep);
+    p[1] = ToByte(src.g * k + unit[p[1]] * keep);
+    p[2] = ToByte(src.b * k + unit[p[2]] * keep);
+    return;
+  }
+  // What is left of the dst: its alpha times 1 - src.alpha; its premultiplied colour is the
+  // stored colour times its alpha.
+  const float keep = unit[p[3]] * (1.0f - srcA);
+  const float a = srcA + keep;
+  const uint8_t alpha = ToByte(a);
+  if (alpha == 0) {
+    p[0] = p[1] = p[2] = p[3] = 0;
+    return;
+  }
+  const float unpremultiply = a == 1.0f ? 1.0f : 1.0f / a;
+  p[0] = ToByte((src.r * k + unit[p[0]] * keep) * unpremultiply);
+  p[1] = ToByte((src.g * k + unit[p[1]] * keep) * unpremultiply);
+  p[2] = ToByte((src.b * k + unit[p[2]] * keep) * unpremultiply);
+  p[3] = alpha;
 }
 
 void Canvas::Clear(const IColor& color) {
-  const Premul c = ToPremul(color);
+  const uint8_t alpha = ToByte(kByteUnit.v[std::clamp(color.A, 0, 255)]);
+  const auto byte = [&](int v) -> uint8_t {
+    return alpha ? static_cast<uint8_t>(std::clamp(v, 0, 255)) : 0;
+  };
+  const uint8_t bytes[4] = {byte(color.R), byte(color.G), byte(color.B), alpha};
   for (int y = mClipT; y < mClipB; ++y) {
-    for (int x = mClipL; x < mClipR; ++x) {
-      float* p = &mPixels[(static_cast<size_t>(y) * mWidth + x) * 4];
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-      p[3] = c.a;
-    }
+    uint8_t* p = &mPixels[(static_cast<size_t>(y) * mWidth + mClipL) * 4];
+    for (int x = mClipL; x < mClipR; ++x, p += 4) std::copy(bytes, bytes + 4, p);
   }
 }
 
@@ -351,13 +352,18 @@ void Canvas::FillShape(const Shape& shape, const IColor& c, float opacity) {
       maxY = std::max(maxY, p.y);
     }
   }
-  const float l = std::max(static_cast<float>(mClipL), std::floor(minX));
-  const float r = std::min(static_cast<float>(mClipR), std::ceil(maxX));
-  const float t = std::max(static_cast<float>(mClipT), std::floor(minY));
-  const float b = std::min(static_cast<float>(mClipB), std::ceil(maxY));
+  // The cover is accumulated over the shape's bounds on the surface whatever the clip, so that
+  // a pixel's value does not depend on the region it is drawn in; only the clip is composited.
+  const float l = std::max(0.0f, std::floor(minX));
+  const float r = std::min(static_cast<float>(mWidth), std::ceil(maxX));
+  const float t = std::max(0.0f, std::floor(minY));
+  const float b = std::min(static_cast<float>(mHeight), std::ceil(maxY));
   if (!(r > l && b > t)) return;
   const int x0 = static_cast<int>(l), y0 = static_cast<int>(t);
   const int w = static_cast<int>(r) - x0, h = static_cast<int>(b) - y0;
+  const int colBegin = std::max(mClipL - x0, 0), colEnd = std::min(mClipR - x0, w);
+  const int rowBegin = std::max(mClipT - y0, 0), rowEnd = std::min(mClipB - y0, h);
+  if (colBegin >= colEnd || rowBegin >= rowEnd) return;
 
   AreaAccumulator area(w, h);
   for (const Contour& contour : shape.contours) {
@@ -369,11 +375,12 @@ void Canvas::FillShape(const Shape& shape, const IColor& c, float opacity) {
     }
   }
   const Premul src = ToPremul(c);
-  for (int y = 0; y < h; ++y) {
+  for (int y = rowBegin; y < rowEnd; ++y) {
     const float* row = area.Row(y);
     const size_t base = static_cast<size_t>(y0 + y) * mWidth + x0;
     float sum = 0.0f;
-    for (int x = 0; x < w; ++x) {
+    for (int x = 0; x < colBegin; ++x) sum += row[x];
+    for (int x = colBegin; x < colEnd; ++x) {
       sum += row[x];
       const float cover = std::min(1.0f, std::fabs(sum));
       if (cover > 0.0f) Blend(base + x, src, cover * k);
@@ -437,36 +444,62 @@ void Canvas::DrawBitmap(const APIBitmap& bitmap, int srcX, int srcY, int srcW, i
 
   const AxisMap xs = MapAxis(dest.L, dest.R, mClipL, mClipR, sx, sw);
   const AxisMap ys = MapAxis(dest.T, dest.B, mClipT, mClipB, sy, sh);
+  const int spanW = xs.d1 - xs.d0, spanH = ys.d1 - ys.d0;
+  if (spanW == 0 || spanH == 0) return;
+
+  // The filter is separable: each source row is first resampled across (its premultiplied colour
+  // at every dest column), then a dest row is the weighted sum of the rows its taps name. A few
+  // resampled rows are kept, since neighbouring dest rows share source rows (all of them do when
+  // enlarging).
+  size_t rowTaps = 1;
+  for (int j = 0; j < spanH; ++j) rowTaps = std::max(rowTaps, ys.tapBegin[j + 1] - ys.tapBegin[j]);
+  const size_t slots = std::min<size_t>(rowTaps + 1, 4);
+  std::vector<Premul> lines(slots * static_cast<size_t>(spanW));
+  std::vector<int> lineRow(slots, -1);
+  std::vector<Premul> sum(static_cast<size_t>(spanW));
   const uint8_t* pixels = bitmap.GetPixels();
   const size_t srcStride = static_cast<size_t>(bitmap.GetWidth()) * 4;
   const float* unit = kByteUnit.v;
-  for (int j = 0; j < ys.d1 - ys.d0; ++j) {
+  const auto resampledRow = [&](int srcRow) -> const Premul* {
+    const size_t slot = static_cast<size_t>(srcRow) % slots;
+    Premul* line = &lines[slot * static_cast<size_t>(spanW)];
+    if (lineRow[slot] == srcRow) return line;
+    lineRow[slot] = srcRow;
+    const uint8_t* row = pixels + static_cast<size_t>(srcRow) * srcStride;
+    for (int i = 0; i < spanW; ++i) {
+      Premul acc;
+      for (size_t tx = xs.tapBegin[i]; tx < xs.tapBegin[i + 1]; ++tx) {
+        const uint8_t* p = row + static_cast<size_t>(xs.src[tx]) * 4;
+        const float w = xs.weight[tx];
+        const float a = unit[p[3]];
+        acc.r += w * (unit[p[0]] * a);
+        acc.g += w * (unit[p[1]] * a);
+        acc.b += w * (unit[p[2]] * a);
+        acc.a += w * a;
+      }
+      line[i] = acc;
+    }
+    return line;
+  };
+
+  for (int j = 0; j < spanH; ++j) {
     const float coverY = ys.cover[j];
     if (coverY <= 0.0f) continue;
-    const size_t base = static_cast<size_t>(ys.d0 + j) * mWidth;
-    for (int i = 0; i < xs.d1 - xs.d0; ++i) {
-      const float cover = xs.cover[i] * coverY;
-      if (cover <= 0.0f) continue;
-      Premul sum;
-      for (size_t ty = ys.tapBegin[j]; ty < ys.tapBegin[j + 1]; ++ty) {
-        const uint8_t* row = pixels + static_cast<size_t>(ys.src[ty]) * srcStride;
-        Premul line;
-        for (size_t tx = xs.tapBegin[i]; tx < xs.tapBegin[i + 1]; ++tx) {
-          const uint8_t* p = row + static_cast<size_t>(xs.src[tx]) * 4;
-          const float w = xs.weight[tx];
-          const float a = unit[p[3]];
-          line.r += w * (unit[p[0]] * a);
-          line.g += w * (unit[p[1]] * a);
-          line.b += w * (unit[p[2]] * a);
-          line.a += w * a;
-        }
-        const float w = ys.weight[ty];
-        sum.r += w * line.r;
-        sum.g += w * line.g;
-        sum.b += w * line.b;
-        sum.a += w * line.a;
+    std::fill(sum.begin(), sum.end(), Premul{});
+    for (size_t ty = ys.tapBegin[j]; ty < ys.tapBegin[j + 1]; ++ty) {
+      const Premul* line = resampledRow(ys.src[ty]);
+      const float w = ys.weight[ty];
+      for (int i = 0; i < spanW; ++i) {
+        sum[i].r += w * line[i].r;
+        sum[i].g += w * line[i].g;
+        sum[i].b += w * line[i].b;
+        sum[i].a += w * line[i].a;
       }
-      Blend(base + static_cast<size_t>(xs.d0 + i), sum, cover * k);
+    }
+    const size_t base = static_cast<size_t>(ys.d0 + j) * mWidth + static_cast<size_t>(xs.d0);
+    for (int i = 0; i < spanW; ++i) {
+      const float cover = xs.cover[i] * coverY;
+      if (cover > 0.0f) Blend(base + static_cast<size_t>(i), sum[i], cover * k);
     }
   }
 }
@@ -510,12 +543,6 @@ bool Canvas::DrawText(const Font* font, float sizePx, const IColor& c, const IRE
     }
   }
   return true;
-}
-
-bool Canvas::WritePng(const std::string& path) const {
-  if (mWidth == 0 || mHeight == 0) return false;
-  const std::vector<uint8_t> rgba = StraightRGBA();
-  return stbi_write_png(path.c_str(), mWidth, mHeight, 4, rgba.data(), mWidth * 4) != 0;
 }
 
 }  // namespace iplug::igraphics

@@ -1,18 +1,23 @@
 #pragma once
-// The software drawing surface of the headless window: width x height pixels held premultiplied
-// in single precision (red, green, blue, alpha, each 0 to 1, colour already multiplied by alpha).
+// The software drawing surface of the headless window: width x height pixels of 8 bits a channel
+// (red, green, blue, alpha, straight alpha: the colour is not multiplied by alpha; a byte v stands
+// for v / 255), 4 bytes a pixel, rows top to bottom: what a window shows and a PNG holds.
 //
 // Every operation works in pixels of the surface; pixel (x, y) is the square [x, x + 1) x
-// [y, y + 1). Drawing composites source-over, dst = src + dst * (1 - src.alpha), where src is
-// the premultiplied colour times its coverage of the pixel times the opacity (limited to 0..1;
-// not finite counts as 0). Shapes are anti-aliased by their exact area of cover of each pixel
-// (curves are flattened into chords no more than 1/20 pixel inside the arc). IColor components
-// outside 0..255 are limited to that range. Operations with coordinates that are not finite
-// draw nothing.
+// [y, y + 1). Drawing composites source-over on premultiplied colour in single precision,
+// dst = src + dst * (1 - src.alpha), where src is the premultiplied colour times its coverage of
+// the pixel times the opacity (limited to 0..1; not finite counts as 0); the result is stored
+// rounded to the nearest byte, once per operation and pixel: alpha round(255 a), colour
+// round(255 c / a), all 0 where alpha rounds to 0. Shapes are anti-aliased by their exact area of
+// cover of each pixel, accumulated in single precision over the shape's own bounds whatever the
+// clip, so that a pixel comes out the same in any region that draws it (curves are
+// flattened into chords no more than 1/20 pixel inside the arc). IColor components outside 0..255
+// are limited to that range. Operations with coordinates that are not finite draw nothing.
 //
 // A canvas belongs to one thread at a time (the editor thread, which owns the window); it takes
 // no lock. The results depend on the inputs alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,10 +40,11 @@ class Canvas {
   int Width() const { return mWidth; }
   int Height() const { return mHeight; }
 
-  // Straight-alpha RGBA copy of the surface, 4 bytes a pixel, rows top to bottom (what a PNG
-  // holds): alpha = round(255 a), colour = round(255 c / a), 0 where a rounds to 0.
-  std::vector<uint8_t> StraightRGBA() const;
-  // One pixel as StraightRGBA gives it; transparent (0, 0, 0, 0) out of range.
+  // The pixels: Width() * Height() * 4 bytes.
+  const uint8_t* Pixels() const { return mPixels.data(); }
+  // A copy of them (a test's or a screenshot's).
+  std::vector<uint8_t> StraightRGBA() const { return mPixels; }
+  // One pixel; transparent (0, 0, 0, 0) out of range.
   IColor PixelAt(int x, int y) const;
 
   // Limits every following drawing operation, Clear included, to the pixels whose centres lie
@@ -83,10 +89,6 @@ class Canvas {
   bool DrawText(const Font* font, float sizePx, const IColor& c, const IRECT& box, EAlign align,
                 EVAlign valign, const std::string& text, float opacity = 1.0f);
 
-  // Writes the surface as an RGBA PNG (StraightRGBA). False when the surface is empty or the
-  // file cannot be written.
-  bool WritePng(const std::string& path) const;
-
  private:
   struct Premul {
     float r = 0.0f;
@@ -111,7 +113,7 @@ class Canvas {
   int mClipT = 0;
   int mClipR = 0;
   int mClipB = 0;
-  std::vector<float> mPixels;  // 4 floats a pixel, premultiplied
+  std::vector<uint8_t> mPixels;  // 4 bytes a pixel, straight alpha
 };
 
 }  // namespace iplug::igraphics

@@ -256,13 +256,13 @@ void IBubbleControl::Draw(IGraphics& g) {
   const float edge = mAbove ? box.B : box.T;
   const float tip = mAbove ? mRECT.B : mRECT.T;
   g.FillRoundRect(mFill, box, mCornerRadius, mOpacity);
-  g.DrawRoundRect(mOutline, box, mCornerRadius, 1.0f, mOpacity);
+  g.DrawRoundRect(mOutline, box, mCornerRadius, kOutlineWidth, mOpacity);
   g.FillTriangle(mOutline, mx - kArrowSize - 1.0f, edge - 0.5f * dir, mx + kArrowSize + 1.0f,
                  edge - 0.5f * dir, mx, tip, mOpacity);
   g.FillTriangle(mFill, mx - kArrowSize + 0.5f, edge - dir, mx + kArrowSize - 0.5f, edge - dir, mx,
                  tip - 1.5f * dir, mOpacity);
   g.DrawText(mText, mString, box, mOpacity);
-  mLastDrawn = mRECT;
+  mLastDrawn = GetDrawnArea();
 }
 
 }  // namespace iplug::igraphics

@@ -122,9 +122,10 @@ class ICornerResizerControl : public IControl {
 class IBubbleControl : public IControl {
  public:
   static constexpr float kCornerRadius = 5.0f;
-  static constexpr float kPadX = 15.0f;      // left and right of the content
-  static constexpr float kPadY = 10.0f;      // above and below
-  static constexpr float kArrowSize = 6.0f;  // the tip, inside the padding next to the caller
+  static constexpr float kPadX = 15.0f;         // left and right of the content
+  static constexpr float kPadY = 10.0f;         // above and below
+  static constexpr float kArrowSize = 6.0f;     // the tip, inside the padding next to the caller
+  static constexpr float kOutlineWidth = 1.0f;  // centred on the box's edge
   static constexpr uint64_t kFadeInMs = 100;
   static constexpr uint64_t kHoldMs = 1000;
   static constexpr uint64_t kFadeOutMs = 250;
@@ -149,7 +150,9 @@ class IBubbleControl : public IControl {
   bool IsVisible() const { return mOpacity > 0.0f || mShowing; }
   float GetOpacity() const { return mOpacity; }
   bool PlacedAbove() const { return mAbove; }
-  // The rectangle last drawn or to be drawn (units); empty while hidden.
+  // What its drawing covers at its rectangle: the outline reaches half its width beyond it.
+  IRECT GetDrawnArea() const { return mRECT.GetPadded(0.5f * kOutlineWidth); }
+  // The area last drawn (units); empty while hidden.
   const IRECT& LastDrawnRect() const { return mLastDrawn; }
 
  private:

@@ -195,32 +195,45 @@ void IGraphics::SetAllControlsDirty() {
   for (const auto& bubble : mBubbles) bubble->SetDirty(false);
 }
 
-bool IGraphics::IsDirty(IRECT& rect) const {
-  IRECT dirty;
+bool IGraphics::IsDirty(std::vector<IRECT>& rects) const {
+  rects.clear();
   bool any = false;
   const auto mark = [&](const IControl& c, const IRECT& r) {
     if (!c.IsDirty()) return;
     any = true;
-    dirty = dirty.Union(r);
+    const IRECT cut = r.Intersect(GetBounds());
+    if (!cut.Empty()) rects.push_back(cut);
   };
   for (const auto& control : mControls) mark(*control, control->GetRECT());
   if (mCornerResizer) mark(*mCornerResizer, mCornerResizer->GetRECT());
   for (const auto& bubble : mBubbles)
-    mark(*bubble, bubble->GetRECT().Union(bubble->LastDrawnRect()));
-  rect = dirty.Intersect(GetBounds());
+    mark(*bubble, bubble->GetDrawnArea().Union(bubble->LastDrawnRect()));
   return any;
 }
 
-void IGraphics::Draw(const IRECT& rect) {
+bool IGraphics::IsDirty(IRECT& rect) const {
+  std::vector<IRECT> rects;
+  const bool any = IsDirty(rects);
+  rect = IRECT();
+  for (const IRECT& r : rects) rect = rect.Union(r);
+  return any;
+}
+
+void IGraphics::Draw(const std::vector<IRECT>& regions) {
   ++mDrawPasses;
-  const auto drawIfMet = [&](IControl& c, const IRECT& r) {
-    if (r.Intersects(rect)) c.Draw(*this);
-    c.ClearDirty();
-  };
-  for (const auto& control : mControls) drawIfMet(*control, control->GetRECT());
-  if (mCornerResizer) drawIfMet(*mCornerResizer, mCornerResizer->GetRECT());
-  for (const auto& bubble : mBubbles)
-    drawIfMet(*bubble, bubble->GetRECT().Union(bubble->LastDrawnRect()));
+  for (const IRECT& region : regions) {
+    PrepareRegion(region);
+    const auto drawIfMet = [&](IControl& c, const IRECT& r) {
+      if (r.Intersects(region)) c.Draw(*this);
+    };
+    for (const auto& control : mControls) drawIfMet(*control, control->GetRECT());
+    if (mCornerResizer) drawIfMet(*mCornerResizer, mCornerResizer->GetRECT());
+    for (const auto& bubble : mBubbles)
+      drawIfMet(*bubble, bubble->GetDrawnArea().Union(bubble->LastDrawnRect()));
+  }
+  for (const auto& control : mControls) control->ClearDirty();
+  if (mCornerResizer) mCornerResizer->ClearDirty();
+  for (const auto& bubble : mBubbles) bubble->ClearDirty();
 }
 
 void IGraphics::Animate(uint64_t nowMs) {

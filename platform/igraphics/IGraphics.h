@@ -154,11 +154,16 @@ class IGraphics {
 
   // --- Drawing ---
   void SetAllControlsDirty();
-  // Whether anything is marked, with the union of the marked rectangles (units).
+  // Whether anything is marked, with the marked rectangles (units, cut to the bounds; empty ones
+  // left out): each marked control's, a bubble's the area it draws together with the one it last
+  // drew.
+  bool IsDirty(std::vector<IRECT>& rects) const;
+  // The same with the union of those rectangles.
   bool IsDirty(IRECT& rect) const;
-  // Draws, clipped to rect: every control of the list that meets it, first to last, the corner
-  // handle, then the bubbles; clears the marks.
-  void Draw(const IRECT& rect);
+  // One drawing pass over the regions (units), in turn: for each, PrepareRegion, then every control
+  // of the list that meets it, first to last, the corner handle, then the bubbles. Clears the
+  // marks.
+  void Draw(const std::vector<IRECT>& regions);
   // [platform, on each display tick] Advances the bubbles' fading to time nowMs (the loop clock).
   void Animate(uint64_t nowMs);
   uint64_t Now() const { return mNowMs; }
@@ -189,6 +194,8 @@ class IGraphics {
  protected:
   // [platform] Runs the delegate's layout once the window exists.
   void RunLayout();
+  // [platform, in Draw] Before the controls of a region are drawn: confines the drawing to it.
+  virtual void PrepareRegion(const IRECT& region) { (void)region; }
 
  private:
   // The pointer or touch holds control from its press to its release; for a bound control that

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <mutex>
+#include <vector>
 
 #include "FontStore.h"
 #include "WinScreen.h"
@@ -20,6 +22,21 @@ std::mutex& ClassMutex() {
 int& ClassUsers() {
   static int users = 0;
   return users;
+}
+
+// Replaces every two rectangles that overlap by their union, until none overlap.
+void MergeOverlapping(std::vector<IRECT>& rects) {
+  for (size_t i = 0; i < rects.size();) {
+    size_t j = i + 1;
+    while (j < rects.size() && !rects[i].Intersects(rects[j])) ++j;
+    if (j == rects.size()) {
+      ++i;
+      continue;
+    }
+    rects[i] = rects[i].Union(rects[j]);
+    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+    i = 0;  // the grown one may now meet an earlier one
+  }
 }
 
 IMouseMod ModifiersFrom(WPARAM wParam) {
@@ -116,18 +133,37 @@ float IGraphicsWin::ToUnits(int pixels) const {
 
 void IGraphicsWin::OnDisplayTimer(uint64_t nowMs) {
   Animate(nowMs);
-  IRECT dirty;
-  if (!IsDirty(dirty)) return;
-  const IRECT clip = ToPixels(dirty).GetPixelAligned();
-  mSurface.SetClip(clip);
-  mSurface.Clear(COLOR_TRANSPARENT);
-  // Everything that meets the clip's whole pixels is redrawn.
-  Draw(clip.GetScaled(1.0f / PixelScale()));
-  mSurface.ClearClip();
-  if (mWnd) {
-    const std::vector<uint8_t> pixels = mSurface.StraightRGBA();
-    korvo_win::PresentWindowPixels(mWnd, mSurface.Width(), mSurface.Height(), pixels.data());
+  std::vector<IRECT> marked;
+  if (!IsDirty(marked)) return;
+  // The marked rectangles grown to whole pixels of the surface; those that then overlap are
+  // drawn as one. Everything that meets a region's whole pixels is redrawn inside it.
+  std::vector<IRECT> regions;
+  const IRECT surface(0.0f, 0.0f, static_cast<float>(mSurface.Width()),
+                      static_cast<float>(mSurface.Height()));
+  for (const IRECT& r : marked) {
+    const IRECT pixels = ToPixels(r).GetPixelAligned().Intersect(surface);
+    if (!pixels.Empty()) regions.push_back(pixels);
   }
+  MergeOverlapping(regions);
+  std::vector<IRECT> units;
+  for (const IRECT& r : regions) units.push_back(r.GetScaled(1.0f / PixelScale()));
+  Draw(units);
+  mSurface.ClearClip();
+  if (!mWnd) return;
+  // Only what was drawn goes to the window.
+  const size_t stride = static_cast<size_t>(mSurface.Width()) * 4;
+  for (const IRECT& r : regions) {
+    const RECT rect{static_cast<LONG>(r.L), static_cast<LONG>(r.T), static_cast<LONG>(r.R),
+                    static_cast<LONG>(r.B)};
+    const uint8_t* first = mSurface.Pixels() + static_cast<size_t>(rect.top) * stride +
+                           static_cast<size_t>(rect.left) * 4;
+    korvo_win::PresentWindowRect(mWnd, mSurface.Width(), mSurface.Height(), rect, first, stride);
+  }
+}
+
+void IGraphicsWin::PrepareRegion(const IRECT& region) {
+  mSurface.SetClip(ToPixels(region));
+  mSurface.Clear(COLOR_TRANSPARENT);
 }
 
 void CALLBACK IGraphicsWin::TimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD time) {

@@ -62,13 +62,16 @@ class IGraphicsWin final : public IGraphics {
   HINSTANCE mHInstance = nullptr;
 
  private:
-  // [display timer] Advances the animations and, when anything is marked, draws it (the surface
-  // has the window's pixel size from the opening and every resize on) and presents the surface.
+  // [display timer] Advances the animations and, when anything is marked, draws the marked
+  // rectangles (the surface has the window's pixel size from the opening and every resize on) and
+  // presents them, and nothing else, to the window.
   void OnDisplayTimer(uint64_t nowMs);
   // The display timer, on the message loop of the editor thread; time: the loop's clock in ms.
   static void CALLBACK TimerProc(HWND hWnd, UINT msg, UINT_PTR id, DWORD time);
   static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+  // Clips the surface to the region's pixels and clears them.
+  void PrepareRegion(const IRECT& region) override;
   // WM_TOUCH: each touch point acts as a pointer of its own (touch ID: its identifier + 1).
   void HandleTouch(UINT count, HTOUCHINPUT input);
   // Pixels to units.

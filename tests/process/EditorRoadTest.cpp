@@ -41,7 +41,7 @@ bool DiffersOnlyWithin(const Picture& a, const Picture& b, int l, int t, int r, 
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const size_t i = (static_cast<size_t>(y) * a.width + x) * 4;
-      const bool differs = std::memcmp(&a.rgba[i], &b.rgba[i], 4) != 0;
+      const bool differs = std::memcmp(a.rgba->data() + i, b.rgba->data() + i, 4) != 0;
       const bool within = x >= l && x < r && y >= t && y < bottom;
       if (differs && !within) return false;
       inside = inside || differs;

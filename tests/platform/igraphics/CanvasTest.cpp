@@ -1,10 +1,10 @@
 // The software drawing surface: bitmap resampling (exact copy, area average, bilinear, frame
 // edges), source-over compositing with opacity, the clip, exact-area anti-aliasing of rectangles,
-// rounded rectangles and triangles, text placement, and the PNG it writes.
+// rounded rectangles and triangles, text placement.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -253,6 +253,44 @@ TEST(Canvas, EveryOperationStaysWithinTheClip) {
   EXPECT_EQ(canvas.PixelAt(3, 3), COLOR_TRANSPARENT);
 }
 
+// A window redraws only the regions marked: each pixel must come out of a region as it comes out
+// of the whole surface, whatever the region's edges cut through. Shapes, bitmaps and text at
+// positions from a fixed sequence, drawn whole and through four regions split at a point.
+TEST(Canvas, APixelIsTheSameInAnyRegionThatDrawsIt) {
+  const auto bitmap = MakeBitmap(3, 2,
+                                 {IColor(255, 200, 10, 10), IColor(90, 0, 200, 40), COLOR_BLACK,
+                                  IColor(128, 30, 60, 90), COLOR_WHITE, IColor(255, 0, 0, 255)});
+  uint32_t state = 12345;
+  const auto next = [&](float lo, float hi) {
+    state = state * 1664525u + 1013904223u;  // a linear congruential sequence
+    return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int n = 0; n < 300; ++n) {
+    float v[16];
+    for (float& x : v) x = next(-10.0f, 90.0f);
+    const IRECT r(v[0], v[1], v[0] + next(1, 70), v[1] + next(1, 70));
+    const float radius = next(0, 20), thickness = next(0.3f, 4);
+    const auto draw = [&](Canvas& c) {
+      c.Clear(IColor(255, 40, 50, 60));
+      c.DrawBitmap(*bitmap, 0, 0, 3, 2, IRECT(v[2], v[3], v[2] + 40, v[3] + 30), 0.8f);
+      c.FillRoundRect(r, IColor(200, 250, 250, 250), radius, 0.9f);
+      c.DrawRoundRect(r, COLOR_BLACK, radius, thickness);
+      c.FillTriangle(v[4], v[5], v[6], v[7], v[8], v[9], IColor(90, 0, 200, 40));
+      c.DrawText(Roboto(), 11.3f, COLOR_BLACK, r, EAlign::Center, EVAlign::Middle, "4.25");
+    };
+    Canvas whole(80, 80);
+    draw(whole);
+    Canvas regions(80, 80);
+    const float x = std::floor(next(1, 79)), y = std::floor(next(1, 79));
+    for (const IRECT& region :
+         {IRECT(0, 0, x, y), IRECT(x, 0, 80, y), IRECT(0, y, x, 80), IRECT(x, y, 80, 80)}) {
+      regions.SetClip(region);
+      draw(regions);
+    }
+    ASSERT_TRUE(regions.StraightRGBA() == whole.StraightRGBA()) << "case " << n;
+  }
+}
+
 TEST(Canvas, ShapesCoverEachPixelByTheirExactArea) {
   Canvas canvas(8, 4);
   canvas.FillRect(IRECT(2.25f, 1, 5.5f, 3), COLOR_BLACK);
@@ -393,38 +431,6 @@ TEST(Canvas, TextIsPlacedInItsBoxByItsAlignment) {
   EXPECT_TRUE(
       canvas.DrawText(Roboto(), 14, COLOR_BLACK, box, EAlign::Center, EVAlign::Middle, text, 0.0f));
   EXPECT_EQ(InkOf(canvas).weight, 0);
-}
-
-TEST(Canvas, WritesAPngThatDecodesToItsStraightPixels) {
-  Canvas canvas(9, 7);
-  canvas.Clear(IColor(255, 30, 60, 90));
-  canvas.SetClip(IRECT(0, 0, 9, 4));
-  canvas.Clear(COLOR_TRANSPARENT);
-  canvas.ClearClip();
-  canvas.FillRoundRect(IRECT(1.5f, 0.5f, 8, 6), IColor(200, 250, 10, 10), 2, 0.7f);
-  canvas.FillTriangle(0, 7, 9, 7, 9, 2, IColor(90, 0, 200, 40));
-
-  const std::string path = testing::TempDir() + "CanvasTest.png";
-  ASSERT_TRUE(canvas.WritePng(path));
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* decoded = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  ASSERT_NE(decoded, nullptr);
-  EXPECT_EQ(w, 9);
-  EXPECT_EQ(h, 7);
-  EXPECT_EQ(channels, 4);
-  const std::vector<uint8_t> expected = canvas.StraightRGBA();
-  EXPECT_EQ(std::vector<uint8_t>(decoded, decoded + w * h * 4), expected);
-  stbi_image_free(decoded);
-  std::remove(path.c_str());
-
-  // StraightRGBA and PixelAt agree, row by row from the top.
-  const IColor p = canvas.PixelAt(4, 5);
-  EXPECT_EQ(IColor(expected[(5 * 9 + 4) * 4 + 3], expected[(5 * 9 + 4) * 4],
-                   expected[(5 * 9 + 4) * 4 + 1], expected[(5 * 9 + 4) * 4 + 2]),
-            p);
-
-  EXPECT_FALSE(canvas.WritePng(testing::TempDir() + "no-such-directory/CanvasTest.png"));
-  EXPECT_FALSE(Canvas().WritePng(path));
 }
 
 }  // namespace

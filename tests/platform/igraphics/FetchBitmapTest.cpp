@@ -3,7 +3,6 @@
 // factors from small resource tables registered under made-up module handles.
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>  // the encoder the core links
 
 #include <cstdint>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "ImageCache.h"
+#include "support/TestPng.h"
 #include "support/ThisModule.h"
 #include "windows.h"
 
@@ -150,15 +150,7 @@ std::vector<unsigned char> Png(int width, int height, uint32_t rgba) {
   std::vector<unsigned char> pixels;
   for (int i = 0; i < width * height; ++i)
     for (int shift : {24, 16, 8, 0}) pixels.push_back(static_cast<unsigned char>(rgba >> shift));
-  std::vector<unsigned char> out;
-  stbi_write_png_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::vector<unsigned char>*>(context);
-        bytes->insert(bytes->end(), static_cast<unsigned char*>(data),
-                      static_cast<unsigned char*>(data) + size);
-      },
-      &out, width, height, 4, pixels.data(), width * 4);
-  return out;
+  return korvo_test::EncodeTestPng(width, height, pixels.data());
 }
 
 // A resource table under a made-up handle, registered while the fixture lives. Each image is
