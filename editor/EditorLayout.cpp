@@ -1,11 +1,12 @@
-#include "editor/EditorLayout.h"
+// The editor: the graphics object and the pedal face's layout.
 
 #include <memory>
 
+#include "EditorFunctions.h"
 #include "IControls.h"
 #include "IGraphicsWin.h"
 #include "IPlugModule.h"
-#include "plugin/KORVO.h"
+#include "Parameters.h"
 
 using namespace iplug::igraphics;
 

@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "KORVO.h"
-#include "engine/StereoRun.h"
+#include "StereoRun.h"
 
 namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;

@@ -1,4 +1,4 @@
-#include "plugin/IPlugAAX_Describe.h"
+#include "IPlugAAX_Describe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AAX_HostServices.h"
+#include "Config.h"
 #include "IPlugAAX.h"
-#include "plugin/Config.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "KORVO.h"
 
-#include "editor/EditorLayout.h"
-#include "plugin/Config.h"
+#include "Config.h"
+#include "EditorFunctions.h"
 
 namespace {
 
