@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Config.h"
 #include "EditorFunctions.h"
 #include "IControls.h"
 #include "IGraphicsWin.h"
@@ -12,8 +13,6 @@ using namespace iplug::igraphics;
 
 namespace {
 
-constexpr int kEditorWidth = 600;
-constexpr int kEditorHeight = 600;
 constexpr int kEditorFPS = 60;
 
 // Where each knob's top-left corner sits, in the order of the control list.
@@ -30,7 +29,8 @@ constexpr KnobPlace kKnobs[] = {
 }  // namespace
 
 IGraphics* GraphicsFactoryLambda::CreateEditorGraphics() const {
-  auto* graphics = new IGraphicsWin(*mDelegate, kEditorWidth, kEditorHeight, kEditorFPS, 1.0f);
+  auto* graphics = new IGraphicsWin(*mDelegate, korvo_config::kEditorWidth,
+                                    korvo_config::kEditorHeight, kEditorFPS, 1.0f);
   graphics->mHInstance = gModuleHandle;
   return graphics;
 }

@@ -17,7 +17,7 @@ namespace {
 // KORVO hands to the framework in its PluginConfig.
 constexpr const char* kProductName = korvo_config::kProductName;
 constexpr const char* kChannelIOText = korvo_config::kChannelIOText;
-constexpr const char* kEffectID = "com.quillmarsh.aax.KORVO";  // maker's domain, ".aax.", name
+constexpr const char* kEffectID = korvo_config::kEffectIdentifier;
 constexpr const char* kMakerDisplayName = korvo_config::kMakerName;
 constexpr uint32_t kPackageVersion = korvo_config::kVersionNumber;
 constexpr uint32_t kCategory = 64;
