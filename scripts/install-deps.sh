@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev
   libstb-dev
   python3
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()
