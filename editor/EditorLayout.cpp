@@ -1,18 +1,18 @@
-#include "editor/EditorLayout.h"
+// The editor: the graphics object and the pedal face's layout.
 
 #include <memory>
 
+#include "Config.h"
+#include "EditorFunctions.h"
 #include "IControls.h"
 #include "IGraphicsWin.h"
 #include "IPlugModule.h"
-#include "plugin/KORVO.h"
+#include "Parameters.h"
 
 using namespace iplug::igraphics;
 
 namespace {
 
-constexpr int kEditorWidth = 600;
-constexpr int kEditorHeight = 600;
 constexpr int kEditorFPS = 60;
 
 // Where each knob's top-left corner sits, in the order of the control list.
@@ -29,7 +29,8 @@ constexpr KnobPlace kKnobs[] = {
 }  // namespace
 
 IGraphics* GraphicsFactoryLambda::CreateEditorGraphics() const {
-  auto* graphics = new IGraphicsWin(*mDelegate, kEditorWidth, kEditorHeight, kEditorFPS, 1.0f);
+  auto* graphics = new IGraphicsWin(*mDelegate, korvo_config::kEditorWidth,
+                                    korvo_config::kEditorHeight, kEditorFPS, 1.0f);
   graphics->mHInstance = gModuleHandle;
   return graphics;
 }

@@ -46,7 +46,7 @@ struct WideClipTable {
   static constexpr int kEntries = ClipTable::kEntries;
 
   double mInvStep;  // the step widened to double: 142.14300537109375
-  alignas(16) std::array<std::array<double, 2>, 2 * kEntries> mPairs;
+  alignas(16) std::array<std::array<double, 2>, std::size_t{2} * kEntries> mPairs;
 };
 
 constexpr WideClipTable WidenClipTables(const ClipTable& positive,

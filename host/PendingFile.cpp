@@ -134,15 +134,14 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
   const bool exists = stat(path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) Fail(std::strerror(errno));
   if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
+  // A device, FIFO or socket is written in place. So is a file reached through a descriptor under
+  // /proc (such as /dev/stdout), or through a link whose text does not name it: that is the open
+  // file itself, not to be renamed over.
+  const bool special = exists && !S_ISREG(status.st_mode);
   std::string target;
   bool viaProc = false;
-  if (exists && !S_ISREG(status.st_mode)) {
-    OpenStream(path);
-  } else if (!FollowLinks(path, target, &viaProc)) {
-    Fail(std::strerror(errno));
-  } else if (exists && (viaProc || !SameInode(target, status))) {
-    // A file reached through a descriptor under /proc (such as /dev/stdout), or through a link
-    // whose text does not name it, is the open file itself: written in place, not renamed over.
+  if (!special && !FollowLinks(path, target, &viaProc)) Fail(std::strerror(errno));
+  if (special || (exists && (viaProc || !SameInode(target, status)))) {
     OpenStream(path);
   } else if (!exists) {
     CreateBeside(target, nullptr);

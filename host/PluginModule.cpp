@@ -104,14 +104,23 @@ PluginModule::~PluginModule() {
   dlclose(mHandle);
 }
 
+std::string DefaultPluginPath() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return kPluginFileName;
+  const std::filesystem::path beside = executable.parent_path() / kPluginFileName;
+  const std::filesystem::path installed =
+      executable.parent_path().parent_path() / "lib" / kPluginFileName;
+  if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
+    return installed.string();
+  return beside.string();
+}
+
 std::string ResolvePluginPath(const std::string& optionPath) {
   if (!optionPath.empty()) return optionPath;
   if (const char* variable = std::getenv(kPluginEnvironmentVariable); variable && *variable)
     return variable;
-  std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return kPluginFileName;
-  return (executable.parent_path() / kPluginFileName).string();
+  return DefaultPluginPath();
 }
 
 }  // namespace korvo_host

@@ -52,9 +52,13 @@ std::string PathForLoader(const std::string& path);
 void CheckSharedObject(const std::string& path);
 
 // Where the command finds the plug-in library: the --plugin path when given, else the
-// environment variable KORVO_PLUGIN when set and not empty, else libKORVO.so in the directory of
-// the running executable.
+// environment variable KORVO_PLUGIN when set and not empty, else DefaultPluginPath().
 std::string ResolvePluginPath(const std::string& optionPath);
+
+// libKORVO.so in the directory of the running executable (as the build tree has it), else, when
+// only that one exists, in lib/ beside the executable's directory (as an installed tree has it,
+// bin/korvo and lib/libKORVO.so). Relative to the executable wherever the tree lies.
+std::string DefaultPluginPath();
 
 inline constexpr const char* kPluginEnvironmentVariable = "KORVO_PLUGIN";
 inline constexpr const char* kPluginFileName = "libKORVO.so";

@@ -14,7 +14,7 @@
 namespace korvo_host {
 
 // The largest state file the command reads: a saved state of this plug-in is 76 bytes.
-inline constexpr size_t kMaxStateFileBytes = 64 * 1024;
+inline constexpr size_t kMaxStateFileBytes = size_t{64} * 1024;
 
 // The whole file, which must be a regular file of at most kMaxStateFileBytes; no more than that
 // is ever read. Throws a failure naming the file and what is wrong with it.

@@ -27,9 +27,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "InputGuard.h"
 #include "KORVO.h"
-#include "engine/InputGuard.h"
-#include "engine/StereoRun.h"
+#include "StereoRun.h"
 
 using namespace korvo::engine;
 

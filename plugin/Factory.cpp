@@ -1,9 +1,6 @@
 // The instance factory: every KORVO comes from here, constructed under the process-wide factory
 // lock, and the exit-time deletion of that lock.
 
-#include "Factory.h"
-
-#include <atomic>
 #include <cstdlib>
 
 #include "KORVO.h"
@@ -30,7 +27,6 @@ class FactoryLock {
 
 // The one created lock, for DestroyFactoryLock, which atexit calls without arguments.
 FactoryLock* gCreatedFactoryLock = nullptr;
-std::atomic<int> gFactoryLockCreations{0};
 
 // [the unloading thread, at exit] Deletes the factory lock's critical section; nothing else. No
 // factory call may be in progress or follow.
@@ -42,7 +38,6 @@ FactoryLock::FactoryLock() noexcept {
   InitializeCriticalSection(&mSection);
   gCreatedFactoryLock = this;
   std::atexit(DestroyFactoryLock);
-  gFactoryLockCreations.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Holds the factory lock for its lifetime, so that every way out of the factory leaves it.
@@ -71,8 +66,4 @@ iplug::IPlugAAX* CreatePluginInstance(const iplug::CreationInfo& info) {
   static FactoryLock sLock;
   const FactoryLockGuard guard(sLock);
   return new KORVO(info);
-}
-
-int FactoryLockCreations() noexcept {
-  return gFactoryLockCreations.load(std::memory_order_relaxed);
 }

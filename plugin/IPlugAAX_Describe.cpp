@@ -1,4 +1,4 @@
-#include "plugin/IPlugAAX_Describe.h"
+#include "IPlugAAX_Describe.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AAX_HostServices.h"
+#include "Config.h"
 #include "IPlugAAX.h"
-#include "plugin/Config.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 // KORVO hands to the framework in its PluginConfig.
 constexpr const char* kProductName = korvo_config::kProductName;
 constexpr const char* kChannelIOText = korvo_config::kChannelIOText;
-constexpr const char* kEffectID = "com.quillmarsh.aax.KORVO";  // maker's domain, ".aax.", name
+constexpr const char* kEffectID = korvo_config::kEffectIdentifier;
 constexpr const char* kMakerDisplayName = korvo_config::kMakerName;
 constexpr uint32_t kPackageVersion = korvo_config::kVersionNumber;
 constexpr uint32_t kCategory = 64;

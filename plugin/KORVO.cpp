@@ -1,7 +1,7 @@
 #include "KORVO.h"
 
-#include "editor/EditorLayout.h"
-#include "plugin/Config.h"
+#include "Config.h"
+#include "EditorFunctions.h"
 
 namespace {
 
@@ -23,12 +23,12 @@ iplug::PluginConfig MakePluginConfig() {
   config.mUsesStateChunks = true;
   config.mPluginKind = 0;
   config.mHasEditor = true;
-  config.mEditorWidth = 600;
-  config.mEditorHeight = 600;
-  config.mMinEditorWidth = 300;
-  config.mMaxEditorWidth = 1200;
-  config.mMinEditorHeight = 300;
-  config.mMaxEditorHeight = 1200;
+  config.mEditorWidth = korvo_config::kEditorWidth;
+  config.mEditorHeight = korvo_config::kEditorHeight;
+  config.mMinEditorWidth = korvo_config::kMinEditorSize;
+  config.mMaxEditorWidth = korvo_config::kMaxEditorSize;
+  config.mMinEditorHeight = korvo_config::kMinEditorSize;
+  config.mMaxEditorHeight = korvo_config::kMaxEditorSize;
   config.mHostCanResize = false;
   config.mBundleIdText = "";
   return config;
@@ -46,14 +46,15 @@ KORVO::KORVO(const iplug::CreationInfo& info) : iplug::IPlugAAX(info, MakePlugin
   ConfigureParameters();
 
   // The cached control values: what OnParamChange stores for each default.
-  mVolume1.store(2.0 / 10.0, std::memory_order_relaxed);
-  mVolume2.store(4.0 / 10.0, std::memory_order_relaxed);
-  mMaster.store(6.0 / 10.0, std::memory_order_relaxed);
-  mBass.store(6.0 / 10.0, std::memory_order_relaxed);
-  mMid.store(4.0 / 10.0, std::memory_order_relaxed);
-  mTreble.store(5.0 / 10.0, std::memory_order_relaxed);
-  mModel.store(kModelMJtamp, std::memory_order_relaxed);
-  mEngaged.store(1, std::memory_order_relaxed);
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  mVolume1.store(KnobCachedValue(kParamTable[kVolume1].defaultValue), kRelaxed);
+  mVolume2.store(KnobCachedValue(kParamTable[kVolume2].defaultValue), kRelaxed);
+  mMaster.store(KnobCachedValue(kParamTable[kMaster].defaultValue), kRelaxed);
+  mBass.store(KnobCachedValue(kParamTable[kBass].defaultValue), kRelaxed);
+  mMid.store(KnobCachedValue(kParamTable[kMid].defaultValue), kRelaxed);
+  mTreble.store(KnobCachedValue(kParamTable[kTreble].defaultValue), kRelaxed);
+  mModel.store(static_cast<int32_t>(kParamTable[kModel].defaultValue), kRelaxed);
+  mEngaged.store(static_cast<int32_t>(kParamTable[kBypass].defaultValue), kRelaxed);
 
   // The editor functions, each built as a temporary and moved into its (empty) member.
   mGraphicsFactory = GraphicsFactoryLambda{this};

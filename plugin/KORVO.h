@@ -6,25 +6,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "DCBlocker.h"
 #include "IPlugAAX.h"
-#include "engine/DCBlocker.h"
-#include "engine/ShaperStage.h"
-#include "engine/ToneStack.h"
-
-enum ParamIndex : int32_t {
-  kVolume1 = 0,
-  kVolume2,
-  kMaster,
-  kBass,
-  kMid,
-  kTreble,
-  kModel,
-  kBypass,
-  kParamCount
-};
-
-// The values of mModel, in the order of the model button's frames.
-enum AmpModel : int32_t { kModelMJtamp = 0, kModelFVibe, kModelFBlack, kModelCustom, kNumModels };
+#include "Parameters.h"
+#include "ShaperStage.h"
+#include "ToneStack.h"
 
 // The engine's per-sample intermediate results, left/right pairs ([model][channel] for mModelOut).
 // Every value is written in a sample before it is read; after a block they hold its last sample.

@@ -15,32 +15,30 @@ bool TruncateToInt32(double v, int32_t& out) {
 
 }  // namespace
 
-// [host thread, in the constructor] The knobs 0 to 5 (0 to 10, step 0.1, unit code 21, each with
-// a temporary shape: value = 10 n^2 for the two volumes, 10 n for the rest), then BYPASS and
-// MODEL as stepped integers. Every text not named is "", every flag 0.
+// [host thread, in the constructor] The knobs 0 to 5 from the parameter table (step 0.1, unit
+// code 21, each with a temporary shape: value = 10 n^2 for the two volumes, 10 n for the rest),
+// then BYPASS and MODEL as stepped integers. Every text not named is "", every flag 0.
 void KORVO::ConfigureParameters() {
-  struct ContinuousRow {
-    ParamIndex index;
-    const char* name;
-    double defaultValue;
-    bool powerCurve;
-  };
-  static constexpr ContinuousRow kRows[] = {
-      {kVolume1, "VOLUME 1", 2.0, true}, {kVolume2, "VOLUME 2", 4.0, true},
-      {kMaster, "MASTER", 6.0, false},   {kBass, "BASS", 6.0, false},
-      {kMid, "MID", 4.0, false},         {kTreble, "TREBLE", 5.0, false},
-  };
-  for (const ContinuousRow& row : kRows) {
-    iplug::IParam* param = ParamAt(row.index);
+  constexpr double kKnobStep = 0.1;
+  constexpr double kVolumeExponent = 2.0;
+  for (int index = kVolume1; index <= kTreble; ++index) {
+    const ParamRow& row = kParamTable[index];
+    iplug::IParam* param = ParamAt(index);
     if (row.powerCurve)
-      param->ConfigureContinuous(row.name, row.defaultValue, 0.0, 10.0, 0.1, "", 0, "",
-                                 iplug::IParam::ShapePowCurve(2.0), iplug::kUnitCustom, nullptr);
+      param->ConfigureContinuous(row.name, row.defaultValue, row.minValue, row.maxValue, kKnobStep,
+                                 "", 0, "", iplug::IParam::ShapePowCurve(kVolumeExponent),
+                                 iplug::kUnitCustom, nullptr);
     else
-      param->ConfigureContinuous(row.name, row.defaultValue, 0.0, 10.0, 0.1, "", 0, "",
-                                 iplug::IParam::ShapeLinear(), iplug::kUnitCustom, nullptr);
+      param->ConfigureContinuous(row.name, row.defaultValue, row.minValue, row.maxValue, kKnobStep,
+                                 "", 0, "", iplug::IParam::ShapeLinear(), iplug::kUnitCustom,
+                                 nullptr);
   }
-  ParamAt(kBypass)->ConfigureInteger("BYPASS", 1, 0, 1, "", 0, "");
-  ParamAt(kModel)->ConfigureInteger("MODEL", 0, 0, 3, "", 0, "");
+  for (const int index : {kBypass, kModel}) {
+    const ParamRow& row = kParamTable[index];
+    ParamAt(index)->ConfigureInteger(row.name, static_cast<int>(row.defaultValue),
+                                     static_cast<int>(row.minValue), static_cast<int>(row.maxValue),
+                                     "", 0, "");
+  }
 }
 
 // [the thread that delivered the change, after the parameter stored it] Knobs: cached = value /
@@ -48,12 +46,12 @@ void KORVO::ConfigureParameters() {
 // taken, anything else keeps the switch. Indexes outside 0 to 7 change nothing. No lock, no call
 // but the parameter read.
 void KORVO::OnParamChange(int paramIdx) {
-  if (static_cast<uint32_t>(paramIdx) > 7u) return;
+  if (static_cast<uint32_t>(paramIdx) >= static_cast<uint32_t>(kParamCount)) return;
   const double v = ParamAt(paramIdx)->CurrentValue();
   constexpr auto kRelaxed = std::memory_order_relaxed;
   if (paramIdx <= kTreble) {
     std::atomic<double>* const knobs[] = {&mVolume1, &mVolume2, &mMaster, &mBass, &mMid, &mTreble};
-    knobs[paramIdx]->store(v / 10.0, kRelaxed);
+    knobs[paramIdx]->store(KnobCachedValue(v), kRelaxed);
     return;
   }
   int32_t s = 0;

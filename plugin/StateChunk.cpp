@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <exception>
 
+#include "KORVO.h"
+
 namespace {
 
 constexpr int kStateChunkSize = static_cast<int>(sizeof(StateChunk));

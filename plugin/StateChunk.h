@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "KORVO.h"
+#include "Parameters.h"
 
 #pragma pack(push, 4)
 struct StateChunk {

@@ -9,7 +9,7 @@ packages=(
   libsndfile1-dev
   libstb-dev libpng-dev
   python3 time
-  clang-format
+  clang-format clang-tidy
 )
 
 missing=()

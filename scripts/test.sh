@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test: once in an optimised build,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, and once under ThreadSanitizer (for
+# Installs what the build needs, checks the formatting, builds everything and runs every test: once
+# in an optimised build (followed by clang-tidy over the system's own code and the host), once
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and once under ThreadSanitizer (for
 # the concurrency tests: the factory's two threads creating the first instances of a freshly
 # loaded library, the timers, the queue, the critical sections and the reference counts; the rest
 # of the suite runs along, as it takes seconds).
@@ -22,6 +23,9 @@ run_suite() {
 }
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The system's own code and the host pass clang-tidy (.clang-tidy), on the optimised build's
+# compile commands.
+bash scripts/tidy.sh build
 run_suite build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DKORVO_SANITIZE=address,undefined,float-cast-overflow
 run_suite build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVO_SANITIZE=thread

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "CACFUnknown.h"
-#include "plugin/Factory.h"
 #include "plugin/KORVO.h"
+#include "support/SectionCalls.h"
 
 namespace {
 
@@ -31,10 +31,11 @@ void ExpectComplete(iplug::IPlugAAX* instance) {
 
 // Two threads released at the same moment call the factory, round after round. When this test runs
 // in a process of its own (as ctest runs each test), its first round makes the very first calls of
-// the process, so the lock's one-time creation itself is raced; in every case the lock exists once.
+// the process, so the lock's one-time creation itself is raced; in every case the lock exists once
+// and each creation enters it once.
 TEST(Factory, TwoThreadsCreatingAtOnceGetTwoCompleteInstancesAndOneLock) {
-  const int createdBefore = FactoryLockCreations();
-  EXPECT_LE(createdBefore, 1);
+  const CRITICAL_SECTION* factoryLock = nullptr;
+  int enteredBefore = 0;
   const int32_t liveBefore = CACFUnknown::GetActiveObjectCount();
   const iplug::CreationInfo info;
 
@@ -51,7 +52,15 @@ TEST(Factory, TwoThreadsCreatingAtOnceGetTwoCompleteInstancesAndOneLock) {
     a.join();
     b.join();
 
-    EXPECT_EQ(FactoryLockCreations(), 1);
+    const CRITICAL_SECTION* lock = korvo_test::LastEnteredSection();
+    ASSERT_NE(lock, nullptr);
+    if (round == 0) {
+      factoryLock = lock;
+      enteredBefore = korvo_test::CallsOn(lock).entered - 2;
+    }
+    EXPECT_EQ(lock, factoryLock);
+    EXPECT_EQ(korvo_test::CallsOn(lock).initialized, 1);
+    EXPECT_EQ(korvo_test::CallsOn(lock).entered, enteredBefore + 2 * (round + 1));
     ASSERT_NE(made[0], nullptr);
     ASSERT_NE(made[1], nullptr);
     EXPECT_NE(made[0], made[1]);
@@ -73,7 +82,7 @@ TEST(Factory, CreateProcedureHandsTheHostTheEffectParameters) {
   auto* parameters = dynamic_cast<iplug::AAX_CIPlugParameters*>(object);
   ASSERT_NE(parameters, nullptr);
   ExpectComplete(dynamic_cast<iplug::IPlugAAX*>(parameters));
-  EXPECT_EQ(FactoryLockCreations(), 1);
+  EXPECT_EQ(korvo_test::CallsOn(korvo_test::LastEnteredSection()).initialized, 1);
   EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore + 1);
   EXPECT_EQ(object->Release(), 0u);
   EXPECT_EQ(CACFUnknown::GetActiveObjectCount(), liveBefore);

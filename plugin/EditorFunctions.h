@@ -1,7 +1,8 @@
 #pragma once
-// The plug-in's share of the editor: the function that makes the graphics object and the one
-// that fills it with the pedal face's controls, and the two function objects through which the
-// framework's editor delegate calls them.
+// The two editor functions that the plug-in installs into the framework's editor delegate at
+// construction: the function object that makes the graphics object and the one that fills it
+// with the pedal face's controls. They are declared here, where the plug-in installs them, and
+// defined by the editor (editor/), which builds on the plug-in and not the other way round.
 
 namespace iplug::igraphics {
 class IGraphics;
