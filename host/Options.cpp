@@ -101,7 +101,8 @@ constexpr const char* kIndent = "       ";
 constexpr const char* kPluginHelp =
     "  --plugin PATH     the plug-in library to load; without it the command loads the path\n"
     "                    in the environment variable KORVO_PLUGIN when that is set, else\n"
-    "                    libKORVO.so in the directory of the korvo executable\n"
+    "                    libKORVO.so beside the korvo executable, or in ../lib from it (an\n"
+    "                    installed tree)\n"
     "  --help            shows this text\n";
 constexpr const char* kSetHelp =
     "  --set NAME=VALUE  sets a parameter (NAME and model labels in any case), VALUE in the\n"
@@ -163,8 +164,8 @@ std::string Overview() {
          "\n"
          "Parameter names and model labels match whatever their case (--set \"volume 1=7.5\",\n"
          "--set model=f-black). Every command loads the library given by --plugin PATH, else the\n"
-         "path in the environment variable KORVO_PLUGIN, else libKORVO.so in the directory of\n"
-         "the korvo executable.\n" +
+         "path in the environment variable KORVO_PLUGIN, else libKORVO.so beside the korvo\n"
+         "executable, or in ../lib from it (an installed tree).\n" +
          kExitHelp;
 }
 
