@@ -24,7 +24,6 @@
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 #include "InputGuard.h"
@@ -161,9 +160,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     const ToneStack& left = mToneStack[0];
     for (int i = 0; i < n; i += 2) {
       const int j = i + 1 < n ? i + 1 : i;
-      alignas(16) stereo_run::Frame exponent;
-      ((Lanes::Of(s.bass[i], s.bass[j]) - 1.0) * 3.4).Store(exponent);
-      const Lanes taper = Lanes::Of(std::exp(exponent[0]), std::exp(exponent[1]));
+      const Lanes taper = Lanes::Of(BassTaper(s.bass[i]), BassTaper(s.bass[j]));
       const ToneCoefficients<Lanes> k =
           ToneCoefficientsFor(Lanes::Of(s.treble[i], s.treble[j]), taper,
                               Lanes::Of(s.mid[i], s.mid[j]), left.mRate, left.mRateSq, left.mRate3);
