@@ -275,6 +275,12 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
 }
 #endif
 
+// Whether a and b are the same double to the bit (+0 and -0 differ, a NaN equals its own bits):
+// then any function of them gives the same result for both.
+inline bool SameBits(double a, double b) noexcept {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 // A stage pair's coefficients from the rate and each channel's control values, each control a
 // left/right pair (std::array<double, 2>). The coefficients are a function of these alone, so
 // where the right channel's controls have the same bits as the left's, the right stage takes the
@@ -282,11 +288,8 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
 // of computing them again.
 template <typename Stage, typename... Pairs>
 inline void UpdatePair(std::array<Stage, 2>& pair, double rate, const Pairs&... controls) noexcept {
-  const auto same = [](double a, double b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-  };
   pair[0].UpdateCoefficients(rate, controls[0]...);
-  if ((same(controls[0], controls[1]) && ...)) {
+  if ((SameBits(controls[0], controls[1]) && ...)) {
     for (int k = 0; k <= Stage::kOrder; ++k)
       pair[1].mA[k] = pair[0].mA[k], pair[1].mB[k] = pair[0].mB[k];
   } else {

@@ -23,7 +23,6 @@
 // The scratch is a fixed-size object on the stack (about 23 KB): nothing is allocated, no lock
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
-#include <bit>
 #include <cstdint>
 
 #include "InputGuard.h"
@@ -36,16 +35,13 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 using stereo_run::Frames;
 using stereo_run::Lanes;
+using stereo_run::SameBits;
 constexpr int kRun = stereo_run::kMaxRun;
 
 // Model 0's two paths and model 3 scale the same input by the same constant, so one scaled input
 // serves all three.
 static_assert(Model0StageA::kInputScale == Model0StageB::kInputScale &&
               Model0StageA::kInputScale == Model3Stage::kInputScale);
-
-inline bool SameBits(double a, double b) noexcept {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
 
 // Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
