@@ -92,7 +92,6 @@ struct Lanes {
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept {
     return {_mm_setr_pd(left, right)};
   }
-  static KORVO_FORCE_INLINE Lanes Both(double x) noexcept { return {_mm_set1_pd(x)}; }
   KORVO_FORCE_INLINE void Store(Frame& p) const noexcept { _mm_store_pd(p, v); }
   KORVO_FORCE_INLINE void StoreSplit(double* left, double* right) const noexcept {
     _mm_storel_pd(left, v);
@@ -121,7 +120,6 @@ struct Lanes {
 
   static KORVO_FORCE_INLINE Lanes Load(const Frame& p) noexcept { return {p[0], p[1]}; }
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept { return {left, right}; }
-  static KORVO_FORCE_INLINE Lanes Both(double x) noexcept { return {x, x}; }
   KORVO_FORCE_INLINE void Store(Frame& p) const noexcept { p[0] = l, p[1] = r; }
   KORVO_FORCE_INLINE void StoreSplit(double* left, double* right) const noexcept {
     *left = l;

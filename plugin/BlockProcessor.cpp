@@ -122,16 +122,16 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       for (int c = 0; c < 2; ++c) frame[c] = GuardInput(in[c][i]) + offset;
       const Lanes x = Lanes::Of(frame[0], frame[1]);
       x.Store(s.in[i]);
-      const Lanes scaled = x * Lanes::Both(Model0StageA::kInputScale);
+      const Lanes scaled = x * Model0StageA::kInputScale;
       scaled.Store(s.rowsA.X(i));
       scaled.Store(s.rowsB.X(i));
       scaled.Store(s.rows3.X(i));
       const double gain1L = mVolume1.load(kRelaxed);  // model 1's input gain, left then right
       const double gain1R = mVolume1.load(kRelaxed);
-      ((x * Lanes::Of(gain1L, gain1R)) * Lanes::Both(Model1Stage::kInputScale)).Store(s.rows1.X(i));
+      ((x * Lanes::Of(gain1L, gain1R)) * Model1Stage::kInputScale).Store(s.rows1.X(i));
       const double gain2L = mVolume1.load(kRelaxed);  // model 2's
       const double gain2R = mVolume1.load(kRelaxed);
-      ((x * Lanes::Of(gain2L, gain2R)) * Lanes::Both(Model2Stage::kInputScale)).Store(s.rows2.X(i));
+      ((x * Lanes::Of(gain2L, gain2R)) * Model2Stage::kInputScale).Store(s.rows2.X(i));
       s.model[i] = mModel.load(kRelaxed);
       const double trebleL = mTreble.load(kRelaxed);
       const double bassL = mBass.load(kRelaxed);
