@@ -20,7 +20,7 @@
 // terms, which both tone stacks hold alike, set from the same rate at the start of the block) and
 // on the controls read for them, so where the right channel read bit-identical controls one
 // computation serves both channels; otherwise each channel has its own.
-// The scratch is a fixed-size object on the stack (about 23 KB): nothing is allocated, no lock
+// The scratch is a fixed-size object on the stack (about 22 KB): nothing is allocated, no lock
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
 #include <cstdint>
@@ -45,7 +45,6 @@ static_assert(Model0StageA::kInputScale == Model0StageB::kInputScale &&
 
 // Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
-  Frames in;                                                // mIn
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
   stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
   double treble[kRun], bass[kRun], mid[kRun];               // the left tone stack's controls
@@ -100,6 +99,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
 
   RunScratch s;
   StageOutputs<Lanes> shaped;
+  Lanes input;  // mIn of the latest frame
   Lanes selected = Lanes::Of(mSampleWork.mSelected[0], mSampleWork.mSelected[1]);
   Lanes dcOut = Lanes::Of(mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]);
   int n = 0;
@@ -121,7 +121,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       double frame[2];
       for (int c = 0; c < 2; ++c) frame[c] = GuardInput(in[c][i]) + offset;
       const Lanes x = Lanes::Of(frame[0], frame[1]);
-      x.Store(s.in[i]);
+      input = x;
       const Lanes scaled = x * Model0StageA::kInputScale;
       scaled.Store(s.rowsA.X(i));
       scaled.Store(s.rowsB.X(i));
@@ -205,7 +205,8 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   }
 
   // The working values of the block's last sample.
-  alignas(16) stereo_run::Frame a, b, m1, m2, m3, lastSelected, lastDCOut;
+  alignas(16) stereo_run::Frame lastIn, a, b, m1, m2, m3, lastSelected, lastDCOut;
+  input.Store(lastIn);
   shaped.stageA.Store(a);
   shaped.stageB.Store(b);
   shaped.model1.Store(m1);
@@ -216,7 +217,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   SampleWork& work = mSampleWork;
   for (int c = 0; c < 2; ++c) {
     const StageOutputs<double> o{a[c], b[c], m1[c], m2[c], m3[c]};
-    work.mIn[c] = s.in[n - 1][c];
+    work.mIn[c] = lastIn[c];
     work.mStageAOut[c] = o.stageA;
     work.mStageBOut[c] = o.stageB;
     for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(o, m);
