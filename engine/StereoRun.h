@@ -92,7 +92,6 @@ struct Lanes {
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept {
     return {_mm_setr_pd(left, right)};
   }
-  static KORVO_FORCE_INLINE Lanes Both(double x) noexcept { return {_mm_set1_pd(x)}; }
   KORVO_FORCE_INLINE void Store(Frame& p) const noexcept { _mm_store_pd(p, v); }
   KORVO_FORCE_INLINE void StoreSplit(double* left, double* right) const noexcept {
     _mm_storel_pd(left, v);
@@ -121,7 +120,6 @@ struct Lanes {
 
   static KORVO_FORCE_INLINE Lanes Load(const Frame& p) noexcept { return {p[0], p[1]}; }
   static KORVO_FORCE_INLINE Lanes Of(double left, double right) noexcept { return {left, right}; }
-  static KORVO_FORCE_INLINE Lanes Both(double x) noexcept { return {x, x}; }
   KORVO_FORCE_INLINE void Store(Frame& p) const noexcept { p[0] = l, p[1] = r; }
   KORVO_FORCE_INLINE void StoreSplit(double* left, double* right) const noexcept {
     *left = l;
@@ -275,6 +273,12 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
 }
 #endif
 
+// Whether a and b are the same double to the bit (+0 and -0 differ, a NaN equals its own bits):
+// then any function of them gives the same result for both.
+inline bool SameBits(double a, double b) noexcept {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 // A stage pair's coefficients from the rate and each channel's control values, each control a
 // left/right pair (std::array<double, 2>). The coefficients are a function of these alone, so
 // where the right channel's controls have the same bits as the left's, the right stage takes the
@@ -282,11 +286,8 @@ inline Lanes ShapeLanes(Lanes y, const WideClipTable& table) noexcept {
 // of computing them again.
 template <typename Stage, typename... Pairs>
 inline void UpdatePair(std::array<Stage, 2>& pair, double rate, const Pairs&... controls) noexcept {
-  const auto same = [](double a, double b) {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-  };
   pair[0].UpdateCoefficients(rate, controls[0]...);
-  if ((same(controls[0], controls[1]) && ...)) {
+  if ((SameBits(controls[0], controls[1]) && ...)) {
     for (int k = 0; k <= Stage::kOrder; ++k)
       pair[1].mA[k] = pair[0].mA[k], pair[1].mB[k] = pair[0].mB[k];
   } else {

@@ -29,7 +29,7 @@ void ToneStack::UpdateRateTerms(double rate) noexcept {
 
 ToneStack::Coefficients ToneStack::ComputeCoefficients(double t, double b,
                                                        double m) const noexcept {
-  return ToneCoefficientsFor(t, std::exp((b - 1.0) * 3.4), m, mRate, mRateSq, mRate3);
+  return ToneCoefficientsFor(t, BassTaper(b), m, mRate, mRateSq, mRate3);
 }
 
 double ToneStack::ProcessSample(double x, double treble, double bass, double mid) noexcept {

@@ -9,6 +9,7 @@
 // per-sample operations on the audio thread only. noexcept, no allocation, no lock.
 
 #include <array>
+#include <cmath>
 
 namespace korvo::engine {
 
@@ -22,8 +23,13 @@ struct ToneCoefficients {
   V g;
 };
 
-// The coefficients for treble t and middle m (0 to 1), the bass taper l = exp((b - 1) 3.4) of the
-// bass control b, and the rate terms c, c^2 and 3c: the prototype's six coefficients in a fixed
+// The bass taper l = exp((b - 1) 3.4) of the bass control b (0 to 1): 1 at b = 1, 0.0334 at b = 0.
+inline double BassTaper(double bass) noexcept {
+  return std::exp((bass - 1.0) * 3.4);
+}
+
+// The coefficients for treble t and middle m (0 to 1), the bass taper l (BassTaper) and the rate
+// terms c, c^2 and 3c: the prototype's six coefficients in a fixed
 // grouping, then the bilinear transform with every cube formed as (c * coefficient) * c^2.
 // Prototype components: R1 250k, R2 1M, R3 25k, R4 33k, C1 270p, C2 22n, C3 22n.
 template <typename V>

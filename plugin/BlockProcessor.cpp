@@ -20,11 +20,9 @@
 // terms, which both tone stacks hold alike, set from the same rate at the start of the block) and
 // on the controls read for them, so where the right channel read bit-identical controls one
 // computation serves both channels; otherwise each channel has its own.
-// The scratch is a fixed-size object on the stack (about 23 KB): nothing is allocated, no lock
+// The scratch is a fixed-size object on the stack (about 22 KB): nothing is allocated, no lock
 // is taken, no call leaves the engine except the runtime's mathematical functions.
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 
 #include "InputGuard.h"
@@ -37,6 +35,7 @@ namespace {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 using stereo_run::Frames;
 using stereo_run::Lanes;
+using stereo_run::SameBits;
 constexpr int kRun = stereo_run::kMaxRun;
 
 // Model 0's two paths and model 3 scale the same input by the same constant, so one scaled input
@@ -44,13 +43,8 @@ constexpr int kRun = stereo_run::kMaxRun;
 static_assert(Model0StageA::kInputScale == Model0StageB::kInputScale &&
               Model0StageA::kInputScale == Model3Stage::kInputScale);
 
-inline bool SameBits(double a, double b) noexcept {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-
 // Everything one run needs between its passes; frames hold left and right side by side.
 struct RunScratch {
-  Frames in;                                                // mIn
   stereo_run::StageRows rowsA, rowsB, rows1, rows2, rows3;  // scaled inputs, filter outputs
   stereo_run::ToneFrame tone[kRun];                         // both tone stacks' coefficients
   double treble[kRun], bass[kRun], mid[kRun];               // the left tone stack's controls
@@ -105,6 +99,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
 
   RunScratch s;
   StageOutputs<Lanes> shaped;
+  Lanes input;  // mIn of the latest frame
   Lanes selected = Lanes::Of(mSampleWork.mSelected[0], mSampleWork.mSelected[1]);
   Lanes dcOut = Lanes::Of(mSampleWork.mDCOut[0], mSampleWork.mDCOut[1]);
   int n = 0;
@@ -126,17 +121,17 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
       double frame[2];
       for (int c = 0; c < 2; ++c) frame[c] = GuardInput(in[c][i]) + offset;
       const Lanes x = Lanes::Of(frame[0], frame[1]);
-      x.Store(s.in[i]);
-      const Lanes scaled = x * Lanes::Both(Model0StageA::kInputScale);
+      input = x;
+      const Lanes scaled = x * Model0StageA::kInputScale;
       scaled.Store(s.rowsA.X(i));
       scaled.Store(s.rowsB.X(i));
       scaled.Store(s.rows3.X(i));
       const double gain1L = mVolume1.load(kRelaxed);  // model 1's input gain, left then right
       const double gain1R = mVolume1.load(kRelaxed);
-      ((x * Lanes::Of(gain1L, gain1R)) * Lanes::Both(Model1Stage::kInputScale)).Store(s.rows1.X(i));
+      ((x * Lanes::Of(gain1L, gain1R)) * Model1Stage::kInputScale).Store(s.rows1.X(i));
       const double gain2L = mVolume1.load(kRelaxed);  // model 2's
       const double gain2R = mVolume1.load(kRelaxed);
-      ((x * Lanes::Of(gain2L, gain2R)) * Lanes::Both(Model2Stage::kInputScale)).Store(s.rows2.X(i));
+      ((x * Lanes::Of(gain2L, gain2R)) * Model2Stage::kInputScale).Store(s.rows2.X(i));
       s.model[i] = mModel.load(kRelaxed);
       const double trebleL = mTreble.load(kRelaxed);
       const double bassL = mBass.load(kRelaxed);
@@ -161,9 +156,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
     const ToneStack& left = mToneStack[0];
     for (int i = 0; i < n; i += 2) {
       const int j = i + 1 < n ? i + 1 : i;
-      alignas(16) stereo_run::Frame exponent;
-      ((Lanes::Of(s.bass[i], s.bass[j]) - 1.0) * 3.4).Store(exponent);
-      const Lanes taper = Lanes::Of(std::exp(exponent[0]), std::exp(exponent[1]));
+      const Lanes taper = Lanes::Of(BassTaper(s.bass[i]), BassTaper(s.bass[j]));
       const ToneCoefficients<Lanes> k =
           ToneCoefficientsFor(Lanes::Of(s.treble[i], s.treble[j]), taper,
                               Lanes::Of(s.mid[i], s.mid[j]), left.mRate, left.mRateSq, left.mRate3);
@@ -212,7 +205,8 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   }
 
   // The working values of the block's last sample.
-  alignas(16) stereo_run::Frame a, b, m1, m2, m3, lastSelected, lastDCOut;
+  alignas(16) stereo_run::Frame lastIn, a, b, m1, m2, m3, lastSelected, lastDCOut;
+  input.Store(lastIn);
   shaped.stageA.Store(a);
   shaped.stageB.Store(b);
   shaped.model1.Store(m1);
@@ -223,7 +217,7 @@ void KORVO::RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept
   SampleWork& work = mSampleWork;
   for (int c = 0; c < 2; ++c) {
     const StageOutputs<double> o{a[c], b[c], m1[c], m2[c], m3[c]};
-    work.mIn[c] = s.in[n - 1][c];
+    work.mIn[c] = lastIn[c];
     work.mStageAOut[c] = o.stageA;
     work.mStageBOut[c] = o.stageB;
     for (int32_t m = 0; m < kNumModels; ++m) work.mModelOut[m][c] = ModelOutput(o, m);

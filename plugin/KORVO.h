@@ -13,7 +13,8 @@
 #include "ToneStack.h"
 
 // The engine's per-sample intermediate results, left/right pairs ([model][channel] for mModelOut).
-// Every value is written in a sample before it is read; after a block they hold its last sample.
+// Each is written in a sample before it is read, except mSelected, which keeps the previous
+// sample's (or block's) while mModel is out of range; after a block they hold its last sample.
 struct SampleWork {
   std::array<double, 2> mIn{};  // input plus the anti-denormal offset
   std::array<double, 2> mStageAOut{};

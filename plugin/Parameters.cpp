@@ -13,6 +13,15 @@ bool TruncateToInt32(double v, int32_t& out) {
   return true;
 }
 
+// ConfigureParameters and OnParamChange take the indices kVolume1 to kTreble for the knobs and
+// the rest for the two switches; the table's rows must say the same.
+constexpr bool KnobsThenSwitches() {
+  for (int index = 0; index < kParamCount; ++index)
+    if (kParamTable[index].integer != (index > kTreble)) return false;
+  return true;
+}
+static_assert(KnobsThenSwitches());
+
 }  // namespace
 
 // [host thread, in the constructor] The knobs 0 to 5 from the parameter table (step 0.1, unit

@@ -328,7 +328,7 @@ Canvas::Premul Canvas::ToPremul(const IColor& c) {
 }
 
 void Canvas::Clear(const IColor& color) {
-  const uint8_t alpha = ToByte(kByteUnit.v[std::clamp(color.A, 0, 255)]);
+  const uint8_t alpha = static_cast<uint8_t>(std::clamp(color.A, 0, 255));
   const auto byte = [&](int v) -> uint8_t {
     return alpha ? static_cast<uint8_t>(std::clamp(v, 0, 255)) : 0;
   };

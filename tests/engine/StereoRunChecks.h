@@ -202,11 +202,9 @@ inline void CheckToneAndDCLanes() {
     double t[2], b[2], m[2];
     for (int lane = 0; lane < 2; ++lane) t[lane] = u(rng), b[lane] = u(rng), m[lane] = u(rng);
     if (i % 7 == 0) t[0] = 0.0, b[1] = 1.0, m[0] = 1.0;
-    alignas(16) stereo_run::Frame exponent;
-    ((Lanes::Of(b[0], b[1]) - 1.0) * 3.4).Store(exponent);
-    const ToneCoefficients<Lanes> packed = ToneCoefficientsFor(
-        Lanes::Of(t[0], t[1]), Lanes::Of(std::exp(exponent[0]), std::exp(exponent[1])),
-        Lanes::Of(m[0], m[1]), tone[0].mRate, tone[0].mRateSq, tone[0].mRate3);
+    const ToneCoefficients<Lanes> packed =
+        ToneCoefficientsFor(Lanes::Of(t[0], t[1]), Lanes::Of(BassTaper(b[0]), BassTaper(b[1])),
+                            Lanes::Of(m[0], m[1]), tone[0].mRate, tone[0].mRateSq, tone[0].mRate3);
     stereo_run::ToneFrame first, second;
     stereo_run::StoreToneCoefficients(packed, 0, first, second);
     const ToneStack::Coefficients left = toneRef[0].ComputeCoefficients(t[0], b[0], m[0]);
