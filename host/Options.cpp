@@ -232,9 +232,12 @@ std::string Usage(Command command) {
 }
 
 NumberText ParseNumber(const std::string& text, double& value) {
+  // from_chars takes a '-' but no '+': one '+' is stripped, and no other sign may follow it.
+  const bool plus = !text.empty() && text.front() == '+';
   std::string_view digits(text);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+  if (plus) digits.remove_prefix(1);
+  if (digits.empty() || (plus && digits.front() == '-') ||
+      digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
     return NumberText::kNotANumber;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);

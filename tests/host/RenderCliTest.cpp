@@ -202,6 +202,7 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"not a number", {"render", "IN", "OUT", "--set", "BASS=5x"}, 2, "'5x'"},
       {"not finite", {"render", "IN", "OUT", "--set", "BASS=inf"}, 2, "'inf'"},
       {"not a number at all", {"render", "IN", "OUT", "--set", "MID=nan"}, 2, "'nan'"},
+      {"two signs", {"render", "IN", "OUT", "--set", "MID=+-0"}, 2, "'+-0' is not a number"},
       {"empty value", {"render", "IN", "OUT", "--set", "MID="}, 2, "MID takes"},
       {"blank before the value", {"render", "IN", "OUT", "--set", "MID= 5"}, 2, "MID takes"},
       {"model above range", {"render", "IN", "OUT", "--set", "MODEL=4"}, 2, "MODEL takes"},
