@@ -47,10 +47,11 @@ int ParseBits(const std::string& text) {
   return std::stoi(text);
 }
 
-// The state file goes beside the audio, never over it (OUT "-" is standard output, no file).
+// The state file goes beside the audio, never over it (OUT "-" is standard output, which
+// /dev/stdout names).
 void CheckRenderPaths(const CommandOptions& options) {
   if (options.stateOut.empty()) return;
-  if (options.output != "-" && SameFile(options.stateOut, options.output))
+  if (SameFile(options.stateOut, options.output == "-" ? "/dev/stdout" : options.output))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as OUT");
   if (SameFile(options.stateOut, options.input))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as IN");
