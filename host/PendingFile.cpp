@@ -160,8 +160,7 @@ PendingFile::PendingFile(StandardOutput, const std::string& what) : mPath("-"), 
   if (isatty(STDOUT_FILENO))
     throw UsageError("standard output is a terminal: redirect it, or name an OUT file");
   mStream = STDOUT_FILENO;
-  mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  Spool();
 }
 
 PendingFile::~PendingFile() {
@@ -177,8 +176,17 @@ void PendingFile::OpenStream(const std::string& target) {
   mOwnsStream = true;
   struct stat status {};
   mTruncate = fstat(mStream, &status) == 0 && S_ISREG(status.st_mode);
+  Spool();
+}
+
+// A failure closes the stream opened here: the constructor that throws it runs no destructor.
+void PendingFile::Spool() {
   mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  if (mDescriptor >= 0) return;
+  const std::string reason = std::string("cannot make a spool file: ") + std::strerror(errno);
+  if (mOwnsStream) close(mStream);
+  mOwnsStream = false;
+  Fail(reason);
 }
 
 void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {

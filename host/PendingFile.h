@@ -61,6 +61,8 @@ class PendingFile {
  private:
   bool IsStream() const { return mStream >= 0; }
   void OpenStream(const std::string& target);
+  // Opens the unnamed temporary file that holds a stream's content until the commit.
+  void Spool();
   void CreateBeside(const std::string& target, const struct stat* existing);
   void Finish();
   void Replace();
