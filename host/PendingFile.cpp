@@ -197,6 +197,11 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     // No signal between the file's creation and its record.
     const SignalHold hold;
     mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    if (mDescriptor < 0 && errno == ENAMETOOLONG) {
+      // A name with no room for the suffix: a short temporary name in the same directory.
+      temp = target.substr(0, target.rfind('/') + 1) + ".partial-XXXXXX";
+      mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    }
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
       // A directory that takes no new file, holding a file the user may write: written in place.
       mTarget.clear();
