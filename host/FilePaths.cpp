@@ -1,8 +1,10 @@
 #include "FilePaths.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -41,7 +43,8 @@ bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
       errno = ELOOP;
       return false;
     }
-    std::vector<char> text(static_cast<size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
+    // Links under /proc state a size of 0; no link's text is as long as PATH_MAX.
+    std::vector<char> text(std::max(static_cast<size_t>(status.st_size), size_t{PATH_MAX}) + 1);
     const ssize_t length = readlink(current.c_str(), text.data(), text.size());
     if (length < 0) return false;
     if (static_cast<size_t>(length) == text.size()) {

@@ -47,10 +47,11 @@ int ParseBits(const std::string& text) {
   return std::stoi(text);
 }
 
-// The state file goes beside the audio, never over it (OUT "-" is standard output, no file).
+// The state file goes beside the audio, never over it (OUT "-" is standard output, which
+// /dev/stdout names).
 void CheckRenderPaths(const CommandOptions& options) {
   if (options.stateOut.empty()) return;
-  if (options.output != "-" && SameFile(options.stateOut, options.output))
+  if (SameFile(options.stateOut, options.output == "-" ? "/dev/stdout" : options.output))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as OUT");
   if (SameFile(options.stateOut, options.input))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as IN");
@@ -232,9 +233,12 @@ std::string Usage(Command command) {
 }
 
 NumberText ParseNumber(const std::string& text, double& value) {
+  // from_chars takes a '-' but no '+': one '+' is stripped, and no other sign may follow it.
+  const bool plus = !text.empty() && text.front() == '+';
   std::string_view digits(text);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty() || digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+  if (plus) digits.remove_prefix(1);
+  if (digits.empty() || (plus && digits.front() == '-') ||
+      digits.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
     return NumberText::kNotANumber;
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);

@@ -160,8 +160,7 @@ PendingFile::PendingFile(StandardOutput, const std::string& what) : mPath("-"), 
   if (isatty(STDOUT_FILENO))
     throw UsageError("standard output is a terminal: redirect it, or name an OUT file");
   mStream = STDOUT_FILENO;
-  mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  Spool();
 }
 
 PendingFile::~PendingFile() {
@@ -177,8 +176,17 @@ void PendingFile::OpenStream(const std::string& target) {
   mOwnsStream = true;
   struct stat status {};
   mTruncate = fstat(mStream, &status) == 0 && S_ISREG(status.st_mode);
+  Spool();
+}
+
+// A failure closes the stream opened here: the constructor that throws it runs no destructor.
+void PendingFile::Spool() {
   mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  if (mDescriptor >= 0) return;
+  const std::string reason = std::string("cannot make a spool file: ") + std::strerror(errno);
+  if (mOwnsStream) close(mStream);
+  mOwnsStream = false;
+  Fail(reason);
 }
 
 void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {
@@ -189,6 +197,11 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     // No signal between the file's creation and its record.
     const SignalHold hold;
     mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    if (mDescriptor < 0 && errno == ENAMETOOLONG) {
+      // A name with no room for the suffix: a short temporary name in the same directory.
+      temp = target.substr(0, target.rfind('/') + 1) + ".partial-XXXXXX";
+      mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    }
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
       // A directory that takes no new file, holding a file the user may write: written in place.
       mTarget.clear();

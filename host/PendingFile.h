@@ -4,8 +4,9 @@
 // what it is ("output", "state file").
 //
 // What the target path names decides how it is written:
-// - nothing, or a regular file: a temporary file "<target>.partial-XXXXXX" beside it, renamed onto
-//   it on commit. A new file gets the permissions a new file gets under the umask; a replaced one
+// - nothing, or a regular file: a temporary file "<target>.partial-XXXXXX" beside it (".partial-"
+//   and six characters in its directory for a name too long to take the suffix), renamed onto it
+//   on commit. A new file gets the permissions a new file gets under the umask; a replaced one
 //   keeps its permission bits and, where the process may set them, its owner and group. An
 //   existing file that the process may not write is refused at once. One with other (hard)
 //   links, or in a directory where no new file may be made, is written in place as a stream is.
@@ -61,6 +62,8 @@ class PendingFile {
  private:
   bool IsStream() const { return mStream >= 0; }
   void OpenStream(const std::string& target);
+  // Opens the unnamed temporary file that holds a stream's content until the commit.
+  void Spool();
   void CreateBeside(const std::string& target, const struct stat* existing);
   void Finish();
   void Replace();

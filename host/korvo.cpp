@@ -1,7 +1,9 @@
 // The korvo command line. Runs on the main thread only, which acts as the host's thread, as the
 // thread whose message loop runs the plug-in's timers, and as its audio thread.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -19,24 +21,24 @@ namespace {
 using namespace korvo_host;
 
 // `korvo help [COMMAND]`: the overview, or the command's full help.
-int RunHelp(const std::vector<std::string>& args) {
+void RunHelp(const std::vector<std::string>& args) {
   if (args.empty()) {
     std::fputs(Overview().c_str(), stdout);
-    return 0;
+    return;
   }
   Command command = Command::kRender;
-  if (!ParseCommand(args[0], command)) {
-    std::fprintf(stderr, "korvo help: unknown command '%s'\n%s", args[0].c_str(),
-                 ShortUsage().c_str());
-    return kExitUsage;
-  }
-  if (args.size() > 1) {
-    std::fprintf(stderr, "korvo help: unexpected argument '%s'\n%s", args[1].c_str(),
-                 ShortUsage().c_str());
-    return kExitUsage;
-  }
+  if (!ParseCommand(args[0], command)) throw UsageError("unknown command '" + args[0] + "'");
+  if (args.size() > 1) throw UsageError("unexpected argument '" + args[1] + "'");
   std::fputs(Usage(command).c_str(), stdout);
-  return 0;
+}
+
+// Standard output holds all that was printed to it: a full disk or a closed descriptor fails the
+// command.
+void FlushStandardOutput() {
+  const int flushed = std::fflush(stdout);
+  if (flushed == 0 && !std::ferror(stdout)) return;
+  throw Failure(std::string("cannot write standard output: ") +
+                std::strerror(flushed != 0 ? errno : EIO));
 }
 
 void RunCommand(const CommandOptions& options) {
@@ -65,22 +67,24 @@ int Run(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") return RunHelp(rest);
+  const bool help = args[0] == "help" || args[0] == "--help" || args[0] == "-h";
   Command command = Command::kRender;
-  if (!ParseCommand(args[0] == "--version" ? "version" : args[0], command)) {
+  if (!help && !ParseCommand(args[0] == "--version" ? "version" : args[0], command)) {
     std::fprintf(stderr, "korvo: unknown command '%s'\n%s", args[0].c_str(), ShortUsage().c_str());
     return kExitUsage;
   }
-  const char* name = CommandName(command);
+  const char* name = help ? "help" : CommandName(command);
   // Every failure ends in a message of the command's own; the text of an exception from the
   // standard library is shown only for one that nothing here expected.
   try {
-    const CommandOptions options = ParseOptions(command, rest);
-    if (options.help) {
+    if (help) {
+      RunHelp(rest);
+    } else if (const CommandOptions options = ParseOptions(command, rest); options.help) {
       std::fputs(Usage(command).c_str(), stdout);
-      return 0;
+    } else {
+      RunCommand(options);
     }
-    RunCommand(options);
+    FlushStandardOutput();
     return 0;
   } catch (const CommandError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());

@@ -116,7 +116,7 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  const fs::path outPath = mScratch / "stdout";
+  const fs::path outPath = mStandardOutput.empty() ? mScratch / "stdout" : mStandardOutput;
   const fs::path errPath = mScratch / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -136,7 +136,7 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = ReadBytes(outPath);
+  if (mStandardOutput.empty()) result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   return result;
 }

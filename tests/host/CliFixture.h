@@ -54,6 +54,9 @@ class CliTest : public ::testing::Test {
   std::filesystem::path mScratch;
   // Where Run starts the command; the test's own working directory when empty.
   std::filesystem::path mWorkingDir;
+  // Where Run sends the command's standard output; the scratch file "stdout" (read back into
+  // RunResult::out) when empty.
+  std::filesystem::path mStandardOutput;
 };
 
 }  // namespace korvo_test

@@ -278,4 +278,20 @@ TEST_F(InfoCli, EachCommandHasItsHelp) {
   }
 }
 
+// What a command prints reaches standard output, or the command fails and says so: a full device
+// under it is a failure (exit status 1), not a silent success.
+TEST_F(InfoCli, AStandardOutputThatTakesNothingFailsTheCommand) {
+  mStandardOutput = "/dev/full";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"describe"}, std::vector<std::string>{"params"},
+        std::vector<std::string>{"version"}, std::vector<std::string>{"help"},
+        std::vector<std::string>{"help", "render"}, std::vector<std::string>{"params", "--help"}}) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    const RunResult result = Run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "korvo " + args.front() +
+                              ": cannot write standard output: No space left on device\n");
+  }
+}
+
 }  // namespace

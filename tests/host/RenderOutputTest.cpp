@@ -329,6 +329,31 @@ TEST_F(RenderOutput, StandardOutputOnATerminalIsRefused) {
   EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
 }
 
+// /dev/stdout leads through /proc/self/fd/1, a link that states no length of its text, to the
+// file that standard output is: a path to it longer than 255 bytes is followed as far.
+TEST_F(RenderOutput, StandardOutputThroughProcReachesALongPath) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const fs::path deep = mDir / std::string(200, 'd') / std::string(200, 'e');
+  fs::create_directories(deep);
+  const fs::path out = deep / "out.wav";
+  const int status = Spawn(RenderArgs("/dev/stdout", {}), 0, -1, out.string()).Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+}
+
+// A name of 250 bytes has no room for ".partial-XXXXXX" within the 255 bytes a name may have: it
+// is prepared under a shorter temporary name beside it, and none is left.
+TEST_F(RenderOutput, ANameTooLongForTheSuffixIsWrittenToo) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const fs::path out = mDir / (std::string(246, 'n') + ".wav");
+  const RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+  EXPECT_EQ(Partials(), std::set<std::string>{});
+}
+
 // A symbolic link OUT stays a link and the file it leads to receives the audio, through a chain of
 // links and a relative target; a link to nothing creates the file it names. No temporary file is
 // left beside the link or the target.
