@@ -20,7 +20,7 @@ constexpr int kMaxScreenScale = 4;
 struct CommandOptions {
   Command command = Command::kRender;
   std::string input;                  // render: IN
-  std::string output;                 // render: OUT; editor: OUT.png
+  std::string output;                 // render: OUT; editor: OUT.png ("-": standard output)
   std::vector<std::string> settings;  // render, params, editor: the --set texts, in order
   std::string stateIn;                // render, params, editor: --state-in FILE, or empty
   std::string stateOut;               // render: --state-out FILE, empty when not given
