@@ -186,8 +186,8 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
 
 AudioWriter::AudioWriter(const std::string& path, const OutputType& type, int sampleRate,
                          int channels)
-    : mFile(path == "-" ? std::make_unique<PendingFile>(PendingFile::StandardOutput{}, "output")
-                        : std::make_unique<PendingFile>(path, "output")),
+    : mFile(PendingFile::ForArgument(
+          path, "output", "standard output is a terminal: redirect it, or name an OUT file")),
       mChannels(channels),
       mBits(type.bits),
       mInteger(type.integer),

@@ -58,9 +58,11 @@ void RunEditor(const CommandOptions& options) {
     throw HostError("the editor's window showed nothing");
   const std::vector<uint8_t> png = EncodePng(picture);
   if (png.empty()) throw HostError("the editor's picture could not be encoded as PNG");
-  PendingFile output(options.output, "output");
-  output.Write(png.data(), png.size());
-  output.Commit();
+  const std::unique_ptr<PendingFile> output = PendingFile::ForArgument(
+      options.output, "output",
+      "standard output is a terminal: redirect it, or name an OUT.png file");
+  output->Write(png.data(), png.size());
+  output->Commit();
 }
 
 }  // namespace korvo_host

@@ -47,13 +47,18 @@ int ParseBits(const std::string& text) {
   return std::stoi(text);
 }
 
-// The state file goes beside the audio, never over it (OUT "-" is standard output, which
-// /dev/stdout names).
+// The path of an output argument: "-" is standard output, which /dev/stdout names.
+std::string OutputPath(const std::string& argument) {
+  return argument == "-" ? "/dev/stdout" : argument;
+}
+
+// The state file goes beside the audio, never over it: not even both on standard output.
 void CheckRenderPaths(const CommandOptions& options) {
   if (options.stateOut.empty()) return;
-  if (SameFile(options.stateOut, options.output == "-" ? "/dev/stdout" : options.output))
+  const std::string stateOut = OutputPath(options.stateOut);
+  if (SameFile(stateOut, OutputPath(options.output)))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as OUT");
-  if (SameFile(options.stateOut, options.input))
+  if (SameFile(stateOut, options.input))
     throw UsageError("--state-out '" + options.stateOut + "' is the same file as IN");
 }
 
@@ -186,7 +191,8 @@ std::string Usage(Command command) {
              "\n" +
              kSetHelp +
              "  --state-out FILE  saves the state after the render into FILE (a raw chunk\n"
-             "                    payload)\n"
+             "                    payload), or with FILE \"-\" to standard output (not with\n"
+             "                    OUT \"-\" as well)\n"
              "  --block N         host block size in frames, 1 to 1048576 (default 512)\n"
              "  --bits B          16 or 24 for integer samples, 32 for float (default: 32 where\n"
              "                    the type holds float samples, else 24)\n" +
@@ -213,7 +219,8 @@ std::string Usage(Command command) {
              "\n"
              "Opens the editor of one instance in a view of the host, headless, lets its timers\n"
              "run and writes what the editor's window shows into OUT.png: 600 by 600 pixels times\n"
-             "the draw scale times the screen scale.\n"
+             "the draw scale times the screen scale. OUT.png \"-\" writes the PNG to standard\n"
+             "output (\"./-\" names a file); nothing is written unless the command succeeds.\n"
              "\n"
              "  --scale S         the editor's draw scale, 0.5 to 2 (default: the one in the\n"
              "                    --state-in file, else 1)\n"

@@ -20,10 +20,10 @@ constexpr int kMaxScreenScale = 4;
 struct CommandOptions {
   Command command = Command::kRender;
   std::string input;                  // render: IN
-  std::string output;                 // render: OUT; editor: OUT.png
+  std::string output;                 // render: OUT; editor: OUT.png ("-": standard output)
   std::vector<std::string> settings;  // render, params, editor: the --set texts, in order
   std::string stateIn;                // render, params, editor: --state-in FILE, or empty
-  std::string stateOut;               // render: --state-out FILE, empty when not given
+  std::string stateOut;               // render: --state-out FILE ("-" likewise), or empty
   int blockSize = kDefaultBlockSize;  // render
   int bits = 0;                       // render: --bits 16, 24 or 32; 0 for the type's default
   double scale = 0.0;                 // editor: --scale S, 0 when not given

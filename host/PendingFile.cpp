@@ -156,11 +156,18 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
   }
 }
 
-PendingFile::PendingFile(StandardOutput, const std::string& what) : mPath("-"), mWhat(what) {
-  if (isatty(STDOUT_FILENO))
-    throw UsageError("standard output is a terminal: redirect it, or name an OUT file");
+PendingFile::PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal)
+    : mPath("-"), mWhat(what) {
+  if (isatty(STDOUT_FILENO)) throw UsageError(onTerminal);
   mStream = STDOUT_FILENO;
   Spool();
+}
+
+std::unique_ptr<PendingFile> PendingFile::ForArgument(const std::string& argument,
+                                                      const std::string& what,
+                                                      const std::string& onTerminal) {
+  if (argument == "-") return std::make_unique<PendingFile>(StandardOutput{}, what, onTerminal);
+  return std::make_unique<PendingFile>(argument, what);
 }
 
 PendingFile::~PendingFile() {

@@ -17,7 +17,7 @@
 //   failed command sends nothing. So is a regular file reached through /proc (/dev/stdout and the
 //   other descriptor links), which is emptied first.
 // - a directory: refused at once.
-// Standard output is a stream in the same way.
+// Standard output is a stream in the same way; on the command line "-" names it.
 //
 // A temporary file beside a target is removed if the process ends by SIGINT, SIGTERM, SIGHUP,
 // SIGPIPE or SIGXFSZ; the process then ends by the same signal. Signals that were ignored when
@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,14 @@ namespace korvo_host {
 class PendingFile {
  public:
   PendingFile(const std::string& path, const std::string& what);
-  // Standard output; refused when it is a terminal.
+  // Standard output; refused when it is a terminal, by a usage error of the message given.
   struct StandardOutput {};
-  PendingFile(StandardOutput, const std::string& what);
+  PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal);
+  // The file that a command-line argument names: standard output for "-" (as above), else the
+  // path ("./-" is a file).
+  static std::unique_ptr<PendingFile> ForArgument(const std::string& argument,
+                                                  const std::string& what,
+                                                  const std::string& onTerminal);
   // Removes the temporary file unless committed.
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;

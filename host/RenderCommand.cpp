@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "AudioFile.h"
@@ -62,8 +61,11 @@ void RunRender(const CommandOptions& options) {
   ApplyState(*instance, options, settings);
 
   AudioWriter writer(options.output, outputType, reader.SampleRate(), nChannels);
-  std::optional<PendingFile> stateOut;
-  if (!options.stateOut.empty()) stateOut.emplace(options.stateOut, "state file");
+  std::unique_ptr<PendingFile> stateOut;
+  if (!options.stateOut.empty())
+    stateOut = PendingFile::ForArgument(
+        options.stateOut, "state file",
+        "standard output is a terminal: redirect it, or name a --state-out file");
 
   const int block = options.blockSize;
   std::vector<float> interleaved(static_cast<size_t>(block) * static_cast<size_t>(nChannels));
@@ -104,7 +106,7 @@ void RunRender(const CommandOptions& options) {
   }
   writer.Finish();
   std::vector<PendingFile*> files = {&writer.File()};
-  if (stateOut) files.push_back(&*stateOut);
+  if (stateOut) files.push_back(stateOut.get());
   PendingFile::CommitAll(files);
   ReportLevels(options.output, outputType, writer.Levels());
 }

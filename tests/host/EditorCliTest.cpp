@@ -1,8 +1,11 @@
 // `korvo editor`, run as a process on the build's plug-in library: the picture of the editor at
-// the defaults and with settings, its size at each draw and screen scale, and the errors.
+// the defaults and with settings, its size at each draw and screen scale, standard output, and
+// the errors.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <set>
@@ -115,6 +118,50 @@ TEST_F(EditorCli, TheSavedStateCarriesTheDrawScale) {
   ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("state.bin"), "--scale", "1"}).status,
             0);
   EXPECT_EQ(Read("out.png").width, 600);
+}
+
+// OUT.png "-" sends the same bytes as a file receives to standard output, and no file "-"; "./-"
+// is that file.
+TEST_F(EditorCli, DashWritesThePngToStandardOutput) {
+  ASSERT_EQ(Run({"editor", At("face.png")}).status, 0);
+  const std::string expected = korvo_test::ReadBytes(mDir / "face.png");
+  RunResult result = Run({"editor", "-"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.out == expected);
+  EXPECT_EQ(Listing(), std::set<std::string>{"face.png"});
+
+  mWorkingDir = mDir;
+  result = Run({"editor", "./-"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(korvo_test::ReadBytes(mDir / "-") == expected);
+}
+
+// A terminal does not take the picture (a usage error), and a standard output that takes nothing
+// fails the command; nothing is written in either case.
+TEST_F(EditorCli, AStandardOutputThatCannotTakeThePngIsAnError) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  struct Case {
+    std::string standardOutput;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {ptsname(terminal), 2, "standard output is a terminal: redirect it, or name an OUT.png file"},
+      {"/dev/full", 1, "cannot write output '-': No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.standardOutput);
+    mStandardOutput = c.standardOutput;
+    const RunResult result = Run({"editor", "-"});
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(Listing(), std::set<std::string>{});
+  }
+  close(terminal);
 }
 
 TEST_F(EditorCli, ErrorsNameWhatIsAtFaultAndWriteNothing) {

@@ -1,7 +1,8 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
-// that OUT's extension and --bits choose, standard output, devices, FIFOs and symbolic links, the
-// mode and owner of a replaced file, the report of a render beyond full scale, a WAV input cut
-// short, and the temporary files that a signal ending the render leaves behind (none).
+// that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
+// and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
+// scale, a WAV input cut short, and the temporary files that a signal ending the render leaves
+// behind (none).
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,6 +23,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CliFixture.h"
@@ -315,18 +317,64 @@ TEST_F(RenderOutput, StandardOutputDevicesAndFifosAreWrittenInPlace) {
   EXPECT_EQ(Listing(), expectedListing);
 }
 
-// Audio does not go to a terminal: OUT "-" there is a usage error.
+// --state-out "-" sends the state that a file receives to standard output, together with OUT and
+// no file "-"; "./-" is that file. A standard output that takes nothing fails the render, and OUT
+// keeps its previous bytes.
+TEST_F(RenderOutput, TheStateGoesToStandardOutputWithTheAudio) {
+  const fs::path reference = mDir / "reference.wav";
+  const fs::path state = mDir / "state.bin";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {"--state-out", state.string()})).status, 0);
+  const std::string expected = ReadBytes(state);
+  ASSERT_EQ(expected.size(), 76u);
+  const fs::path out = mDir / "out.wav";
+  const std::set<std::string> before = {"in.wav", "out.wav", "reference.wav", "state.bin"};
+
+  RunResult result = Run(RenderArgs(out.string(), {"--state-out", "-"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, expected);
+  EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+  EXPECT_EQ(Listing(), before);
+
+  mWorkingDir = mDir;
+  result = Run(RenderArgs(out.string(), {"--state-out", "./-"}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadBytes(mDir / "-"), expected);
+  fs::remove(mDir / "-");
+
+  korvo_test::WriteBytes(out, "previous");
+  mStandardOutput = "/dev/full";
+  result = Run(RenderArgs(out.string(), {"--state-out", "-"}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot write state file '-': No space left on device"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(ReadBytes(out), "previous");
+  EXPECT_EQ(Listing(), before);
+}
+
+// Audio and state do not go to a terminal: OUT "-" or --state-out "-" there is a usage error, and
+// nothing is written.
 TEST_F(RenderOutput, StandardOutputOnATerminalIsRefused) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
-  const Child child = Spawn(RenderArgs("-", {}), 0, -1, ptsname(master));
-  const int status = child.Wait();
+  const std::string out = (mDir / "out.wav").string();
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {RenderArgs("-", {}), "redirect it, or name an OUT file"},
+      {RenderArgs(out, {"--state-out", "-"}), "redirect it, or name a --state-out file"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(message);
+    const Child child = Spawn(args, 0, -1, ptsname(master));
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ChildErr();
+    EXPECT_NE(ChildErr().find("standard output is a terminal: " + message), std::string::npos)
+        << ChildErr();
+    EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
+  }
   close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << ChildErr();
-  EXPECT_NE(ChildErr().find("standard output is a terminal"), std::string::npos) << ChildErr();
-  EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
 }
 
 // /dev/stdout leads through /proc/self/fd/1, a link that states no length of its text, to the
