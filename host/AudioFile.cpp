@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 
 #include "CommandError.h"
+#include "FilePaths.h"
 
 namespace korvo_host {
 
@@ -102,17 +102,6 @@ void CompleteFloatFmtChunk(int descriptor) {
   std::memset(patched + pad + 10, 0, padSize);
   const size_t size = pad + 10 + padSize;
   (void)!pwrite(descriptor, patched, size, 0);
-}
-
-// OUT's extension in lower case, empty for none ("-", a name without a dot, or a dot file).
-std::string ExtensionOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) return "";
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
 }
 
 }  // namespace

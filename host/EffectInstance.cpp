@@ -203,10 +203,15 @@ AAX_CTypeID EffectInstance::ChunkId() const {
   return id;
 }
 
+uint32_t EffectInstance::StateSize() const {
+  uint32_t size = 0;
+  CheckResult(mParameters->GetChunkSize(ChunkId(), &size), "GetChunkSize");
+  return size;
+}
+
 std::vector<uint8_t> EffectInstance::SaveState() const {
   const AAX_CTypeID id = ChunkId();
-  uint32_t size = 0;
-  CheckResult(mParameters->GetChunkSize(id, &size), "GetChunkSize");
+  const uint32_t size = StateSize();
   ChunkRecord record(ChunkRecord::RecordSize(size));
   CheckResult(mParameters->GetChunk(id, record.Get()), "GetChunk");
   if (!record.GuardIntact() || record.Get()->fSize < 0 ||

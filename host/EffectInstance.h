@@ -73,6 +73,8 @@ class EffectInstance {
 
   // The identifier of chunk 0.
   AAX_CTypeID ChunkId() const;
+  // The size query: the bytes of the payload the instance would save now. Throws a HostError.
+  uint32_t StateSize() const;
   // Size query, a record of that size, copy out: the payload. Throws a HostError on failure.
   std::vector<uint8_t> SaveState() const;
   // Load in of a record holding the payload under the chunk identifier; the plug-in's answer.

@@ -1,5 +1,5 @@
 #pragma once
-// What a path on the command line names, seen through symbolic links.
+// What a path on the command line names, seen through symbolic links, and its extension.
 
 #include <string>
 
@@ -15,5 +15,9 @@ bool FollowLinks(const std::string& path, std::string& target, bool* viaProc = n
 // Whether two paths name one file: the same inode when both exist (hard links included), else the
 // same place once links and "." or ".." are resolved.
 bool SameFile(const std::string& a, const std::string& b);
+
+// The extension of the path's last name in small letters, without the dot; empty for a name
+// without one, "-", or a dot file (".wav" has none).
+std::string ExtensionOf(const std::string& path);
 
 }  // namespace korvo_host

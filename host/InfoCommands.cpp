@@ -25,8 +25,8 @@ std::string ValueWithText(const EffectInstance& instance, const std::string& id,
 }  // namespace
 
 void RunDescribe(const CommandOptions& options, std::FILE* out) {
-  PluginHost host(ResolvePluginPath(options.plugin));
-  const Description& description = host.Register();
+  const std::unique_ptr<PluginHost> host = LoadPlugin(options);
+  const Description& description = host->Register();
   std::fputs(FormatDescription(description).c_str(), out);
   if (description.registerResult != ACF_OK)
     throw HostError("the registration failed: " + ResultText(description.registerResult));
@@ -38,12 +38,12 @@ std::string VersionText(uint32_t number) {
 }
 
 void RunVersion(const CommandOptions& options, std::FILE* out) {
-  PluginHost host(ResolvePluginPath(options.plugin));
-  const Description& description = host.Register();
+  const std::unique_ptr<PluginHost> host = LoadPlugin(options);
+  const Description& description = host->Register();
   if (description.registerResult != ACF_OK)
     throw HostError("the registration failed: " + ResultText(description.registerResult));
   if (description.packageNames.empty() || !description.packageVersion)
-    throw HostError("plug-in library '" + host.Module().Path() +
+    throw HostError("plug-in library '" + host->Module().Path() +
                     "' described no package name or no package version");
   std::fprintf(out, "%s %s\n", description.packageNames.front().c_str(),
                VersionText(*description.packageVersion).c_str());

@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
+#include "AudioFile.h"
 #include "CommandError.h"
 #include "FilePaths.h"
+#include "ParamSettings.h"
 
 namespace korvo_host {
 
 namespace {
 
-// Parses --block: a whole number from 1 to kMaxBlockSize.
-int ParseBlockSize(const std::string& text) {
+// Parses a whole number from min to max for the option `name`, or throws a usage error saying
+// what it takes (`what`, e.g. "a whole number of frames").
+int ParseWholeNumber(const std::string& name, const std::string& text, const char* what, int min,
+                     int max) {
   double value = 0.0;
-  if (!ParseFiniteNumber(text, value) || value != std::floor(value) || value < 1.0 ||
-      value > kMaxBlockSize)
-    throw UsageError("--block '" + text + "': expected a whole number of frames from 1 to " +
-                     std::to_string(kMaxBlockSize));
+  if (!ParseFiniteNumber(text, value) || value != std::floor(value) || value < min || value > max)
+    throw UsageError(name + " '" + text + "': expected " + what + " from " + std::to_string(min) +
+                     " to " + std::to_string(max));
   return static_cast<int>(value);
 }
 
@@ -26,18 +31,9 @@ int ParseBlockSize(const std::string& text) {
 double ParseEditorScale(const std::string& text) {
   double value = 0.0;
   if (!ParseFiniteNumber(text, value) || value < kMinEditorScale || value > kMaxEditorScale)
-    throw UsageError("--scale '" + text + "': expected a draw scale from 0.5 to 2");
+    throw UsageError("--scale '" + text + "': expected a draw scale from " +
+                     FormatNumber(kMinEditorScale) + " to " + FormatNumber(kMaxEditorScale));
   return value;
-}
-
-// Parses --screen-scale: a whole number from 1 to kMaxScreenScale.
-int ParseScreenScale(const std::string& text) {
-  double value = 0.0;
-  if (!ParseFiniteNumber(text, value) || value != std::floor(value) || value < 1.0 ||
-      value > kMaxScreenScale)
-    throw UsageError("--screen-scale '" + text + "': expected a whole number from 1 to " +
-                     std::to_string(kMaxScreenScale));
-  return static_cast<int>(value);
 }
 
 // Parses --bits: 16, 24 or 32.
@@ -84,15 +80,19 @@ void Store(CommandOptions& options, const std::string& name, const std::string& 
   if (name == "--set") options.settings.push_back(value);
   if (name == "--state-in") options.stateIn = value;
   if (name == "--state-out") options.stateOut = value;
-  if (name == "--block") options.blockSize = ParseBlockSize(value);
+  if (name == "--block")
+    options.blockSize = ParseWholeNumber(name, value, "a whole number of frames", 1, kMaxBlockSize);
   if (name == "--bits") options.bits = ParseBits(value);
   if (name == "--plugin") options.plugin = value;
   if (name == "--scale") options.scale = ParseEditorScale(value);
-  if (name == "--screen-scale") options.screenScale = ParseScreenScale(value);
+  if (name == "--screen-scale")
+    options.screenScale = ParseWholeNumber(name, value, "a whole number", 1, kMaxScreenScale);
 }
 
+// The usage line of each command, shown after "usage: " (or its width of blanks): continuation
+// lines line up under the command's first argument.
 constexpr const char* kRenderLine =
-    "usage: korvo render IN OUT [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE]\n"
+    "korvo render IN OUT [--set NAME=VALUE]... [--state-in FILE] [--state-out FILE]\n"
     "                    [--block N] [--bits 16|24|32] [--plugin PATH]\n";
 constexpr const char* kDescribeLine = "korvo describe [--plugin PATH]\n";
 constexpr const char* kParamsLine =
@@ -102,6 +102,7 @@ constexpr const char* kEditorLine =
     "                    [--state-in FILE] [--plugin PATH]\n";
 constexpr const char* kVersionLine = "korvo version [--plugin PATH]\n";
 constexpr const char* kHelpLine = "korvo help [COMMAND]\n";
+constexpr const char* kUsage = "usage: ";
 constexpr const char* kIndent = "       ";
 
 constexpr const char* kPluginHelp =
@@ -110,16 +111,47 @@ constexpr const char* kPluginHelp =
     "                    libKORVO.so beside the korvo executable, or in ../lib from it (an\n"
     "                    installed tree)\n"
     "  --help            shows this text\n";
-constexpr const char* kSetHelp =
-    "  --set NAME=VALUE  sets a parameter (NAME and model labels in any case), VALUE in the\n"
-    "                    parameter's units:\n"
-    "                    \"VOLUME 1\", \"VOLUME 2\", MASTER, BASS, MID, TREBLE: 0 to 10;\n"
-    "                    MODEL: 0 to 3 or M-JTAMP, F-VIBE, F-BLACK, CUSTOM;\n"
-    "                    BYPASS: 1 (processed) or 0 (input passed through)\n"
-    "  --state-in FILE   restores the saved state in FILE (a raw chunk payload, as a host\n"
-    "                    stores it) before the --set values are applied\n";
 constexpr const char* kExitHelp =
     "\nExit status: 0 on success, 2 on a usage error, 1 on any other failure.\n";
+
+const char* LineOf(Command command) {
+  switch (command) {
+    case Command::kRender:
+      return kRenderLine;
+    case Command::kDescribe:
+      return kDescribeLine;
+    case Command::kParams:
+      return kParamsLine;
+    case Command::kEditor:
+      return kEditorLine;
+    case Command::kVersion:
+      return kVersionLine;
+  }
+  return kHelpLine;
+}
+
+// The model labels, as MODEL takes them: "M-JTAMP, F-VIBE, ...".
+std::string LabelList() {
+  std::string list;
+  for (const char* label : kModelLabels) list += std::string(list.empty() ? "" : ", ") + label;
+  return list;
+}
+
+// The parameters' names and ranges are the plug-in's: `korvo params` lists them.
+std::string SetHelp() {
+  return "  --set NAME=VALUE  sets a parameter: NAME as `korvo params` lists the parameters,\n"
+         "                    VALUE in the parameter's own units, within the range listed\n"
+         "                    there; " +
+         std::string(kModelParamName) +
+         " also takes a model's label:\n"
+         "                    " +
+         LabelList() +
+         ".\n"
+         "                    Names and labels match whatever their case.\n"
+         "  --state-in FILE   restores the saved state in FILE (a raw chunk payload, as a host\n"
+         "                    stores it, of the size the plug-in saves) before the --set\n"
+         "                    values are applied\n";
+}
 
 }  // namespace
 
@@ -149,13 +181,23 @@ const char* CommandName(Command command) {
   return "?";
 }
 
-std::string ShortUsage() {
-  return std::string(kRenderLine) + kIndent + kDescribeLine + kIndent + kParamsLine + kIndent +
-         kEditorLine + kIndent + kVersionLine + kIndent + kHelpLine;
+std::string UsageReminder(const std::string& name) {
+  Command command = Command::kRender;
+  if (name == "help")
+    return std::string(kUsage) + kHelpLine + "Run 'korvo help' for the commands.\n";
+  if (!ParseCommand(name, command))
+    return std::string(kUsage) +
+           "korvo COMMAND [ARGUMENT]...\nRun 'korvo help' for the commands.\n";
+  return kUsage + std::string(LineOf(command)) + "Run 'korvo help " + name +
+         "' for its options, 'korvo help' for the commands.\n";
 }
 
 std::string Overview() {
-  return ShortUsage() +
+  std::string usage = kUsage;
+  for (const Command command : {Command::kRender, Command::kDescribe, Command::kParams,
+                                Command::kEditor, Command::kVersion})
+    usage += std::string(usage == kUsage ? "" : kIndent) + LineOf(command);
+  return usage + kIndent + kHelpLine +
          "\n"
          "KORVO's command-line host: loads the plug-in library, registers it and drives one\n"
          "instance of its effect as an AAX host does.\n"
@@ -175,31 +217,44 @@ std::string Overview() {
          kExitHelp;
 }
 
+std::string HelpUsage() {
+  return std::string(kUsage) + kHelpLine +
+         "\n"
+         "Prints the overview of the commands, or with a COMMAND that command's full help (the\n"
+         "same text as korvo COMMAND --help).\n" +
+         kExitHelp;
+}
+
 std::string Usage(Command command) {
+  const std::string usage = kUsage + std::string(LineOf(command));
   switch (command) {
     case Command::kRender:
-      return std::string(kRenderLine) +
+      return usage +
              "\n"
              "Renders the mono or stereo audio file IN through one KORVO instance of the plug-in\n"
              "library (its mono algorithm for a mono file, its stereo one for a stereo file) into\n"
-             "OUT, with the sample rate and channel count of IN. OUT's extension names its type:\n"
-             ".wav (also for a name without one), .flac, .aif or .aiff, .caf or .w64; OUT \"-\"\n"
+             "OUT, with the sample rate and channel count of IN. OUT's extension names its type,\n"
+             "one of " +
+             OutputExtensions() +
+             " in any case (a name without one is WAV); OUT \"-\"\n"
              "writes WAV to standard output. OUT and the --state-out file are written only when\n"
              "the whole render succeeds; a device or FIFO is written in place, the target of a\n"
-             "symbolic link receives the file. Samples beyond full scale are reported on standard\n"
-             "error; integer samples hold them at full scale.\n"
+             "symbolic link receives the file. Samples beyond full scale are reported on\n"
+             "standard error; integer samples hold them at full scale.\n"
              "\n" +
-             kSetHelp +
+             SetHelp() +
              "  --state-out FILE  saves the state after the render into FILE (a raw chunk\n"
              "                    payload), or with FILE \"-\" to standard output (not with\n"
              "                    OUT \"-\" as well)\n"
-             "  --block N         host block size in frames, 1 to 1048576 (default 512)\n"
+             "  --block N         host block size in frames, 1 to " +
+             std::to_string(kMaxBlockSize) + " (default " + std::to_string(kDefaultBlockSize) +
+             ")\n"
              "  --bits B          16 or 24 for integer samples, 32 for float (default: 32 where\n"
              "                    the type holds float samples, else 24)\n" +
              kPluginHelp + "\nOther commands:\n" + kIndent + kDescribeLine + kIndent + kParamsLine +
              kIndent + kEditorLine + kExitHelp;
     case Command::kDescribe:
-      return std::string("usage: ") + kDescribeLine +
+      return usage +
              "\n"
              "Loads and registers the plug-in library and prints everything the host received:\n"
              "the effect's names, category, algorithms with their render-context fields and host\n"
@@ -208,27 +263,36 @@ std::string Usage(Command command) {
              "\n" +
              kPluginHelp + kExitHelp;
     case Command::kParams:
-      return std::string("usage: ") + kParamsLine +
+      return usage +
              "\n"
              "Prints the host parameters of one instance: identifier, name, range, default and\n"
              "current value, each value normalized and with the plug-in's display text.\n"
              "\n" +
-             kSetHelp + kPluginHelp + kExitHelp;
+             SetHelp() + kPluginHelp + kExitHelp;
     case Command::kEditor:
-      return std::string("usage: ") + kEditorLine +
+      return usage +
              "\n"
              "Opens the editor of one instance in a view of the host, headless, lets its timers\n"
-             "run and writes what the editor's window shows into OUT.png: 600 by 600 pixels times\n"
-             "the draw scale times the screen scale. OUT.png \"-\" writes the PNG to standard\n"
-             "output (\"./-\" names a file); nothing is written unless the command succeeds.\n"
+             "run and writes what the editor's window shows into OUT.png as a PNG file (a name\n"
+             "with an extension other than .png, in any case, is refused): the editor's width\n"
+             "and height (600 by 600 unless a --state-in file says otherwise) times the draw\n"
+             "scale times the screen scale, at most " +
+             std::to_string(kMaxPicturePixels) +
+             " pixels each way. OUT.png \"-\" writes\n"
+             "the PNG to standard output (\"./-\" names a file); nothing is written unless the\n"
+             "command succeeds.\n"
              "\n"
-             "  --scale S         the editor's draw scale, 0.5 to 2 (default: the one in the\n"
+             "  --scale S         the editor's draw scale, " +
+             FormatNumber(kMinEditorScale) + " to " + FormatNumber(kMaxEditorScale) +
+             " (default: the one in the\n"
              "                    --state-in file, else 1)\n"
-             "  --screen-scale N  the screen's scale, 1 to 4: the view is on a screen of 96 times\n"
+             "  --screen-scale N  the screen's scale, 1 to " +
+             std::to_string(kMaxScreenScale) +
+             ": the view is on a screen of 96 times\n"
              "                    N dots per inch (default 1)\n" +
-             kSetHelp + kPluginHelp + kExitHelp;
+             SetHelp() + kPluginHelp + kExitHelp;
     case Command::kVersion:
-      return std::string("usage: ") + kVersionLine +
+      return usage +
              "\n"
              "Loads and registers the plug-in library and prints the name and version it\n"
              "describes to the host (its package name and package version number), as in\n"
@@ -236,7 +300,13 @@ std::string Usage(Command command) {
              "\n" +
              kPluginHelp + kExitHelp;
   }
-  return ShortUsage();
+  return usage;
+}
+
+std::string FormatNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 NumberText ParseNumber(const std::string& text, double& value) {
@@ -250,8 +320,15 @@ NumberText ParseNumber(const std::string& text, double& value) {
   double parsed = 0.0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
   if (end != digits.data() + digits.size()) return NumberText::kNotANumber;
-  if (error == std::errc::result_out_of_range) return NumberText::kOutOfRange;
-  if (error != std::errc()) return NumberText::kNotANumber;
+  if (error == std::errc::result_out_of_range) {
+    // Too large for a double, or so small that it rounds to zero (5e-400): the one is out of
+    // range, the other is the zero of its sign, as the nearest double.
+    const double rounded = std::strtod(std::string(digits).c_str(), nullptr);
+    if (std::fabs(rounded) >= 1.0) return NumberText::kOutOfRange;
+    parsed = rounded;
+  } else if (error != std::errc()) {
+    return NumberText::kNotANumber;
+  }
   if (!std::isfinite(parsed)) return NumberText::kOutOfRange;
   value = parsed;
   return NumberText::kNumber;
@@ -304,7 +381,13 @@ CommandOptions ParseOptions(Command command, const std::vector<std::string>& arg
     options.input = positional[0];
     options.output = positional[1];
   }
-  if (command == Command::kEditor) options.output = positional[0];
+  if (command == Command::kEditor) {
+    options.output = positional[0];
+    if (const std::string extension = ExtensionOf(options.output);
+        !extension.empty() && extension != "png")
+      throw UsageError("OUT.png '" + options.output + "': korvo editor writes PNG files, not '." +
+                       extension + "'");
+  }
   if (command == Command::kRender) CheckRenderPaths(options);
   return options;
 }

@@ -16,6 +16,9 @@ enum class Command { kRender, kDescribe, kParams, kEditor, kVersion };
 constexpr double kMinEditorScale = 0.5;
 constexpr double kMaxEditorScale = 2.0;
 constexpr int kMaxScreenScale = 4;
+// The largest picture `korvo editor` draws, in pixels each way: the editor's built-in size at the
+// largest draw scale and screen scale. A saved state may ask for a larger editor.
+constexpr int kMaxPicturePixels = 4800;
 
 struct CommandOptions {
   Command command = Command::kRender;
@@ -37,11 +40,13 @@ struct CommandOptions {
 bool ParseCommand(const std::string& name, Command& command);
 const char* CommandName(Command command);
 
-// The usage lines of all commands (shown with a usage error), the overview of the commands that
-// `korvo help` and `korvo --help` show, and the full text of a command's help (`korvo help
-// COMMAND`, `korvo COMMAND --help`); all end in a newline.
-std::string ShortUsage();
+// What a usage error shows after its message: the usage line of the command named (a command's
+// name, "help", or any other text for none) and where its full help is. The overview of the
+// commands that `korvo help` and `korvo --help` show; the help of `korvo help` itself; the full
+// text of a command's help (`korvo help COMMAND`, `korvo COMMAND --help`). All end in a newline.
+std::string UsageReminder(const std::string& name);
 std::string Overview();
+std::string HelpUsage();
 std::string Usage(Command command);
 
 // Parses the arguments after the command name: the positional arguments (IN and OUT for render,
@@ -52,12 +57,15 @@ std::string Usage(Command command);
 CommandOptions ParseOptions(Command command, const std::vector<std::string>& args);
 
 // Strict number parsing: the whole text is one decimal number (an optional sign, digits, point,
-// exponent; no blanks, no hexadecimal, no "inf" or "nan"). A number whose magnitude a double
-// cannot hold (1e400, and 5e-400, which is below the smallest subnormal but not zero) is out of
-// range. value changes only for kNumber.
+// exponent; no blanks, no hexadecimal, no "inf" or "nan"), rounded to the nearest double: a
+// magnitude below half the smallest subnormal (5e-400) is the zero of its sign, one that a double
+// cannot hold (1e400) is out of range. value changes only for kNumber.
 enum class NumberText { kNumber, kNotANumber, kOutOfRange };
 NumberText ParseNumber(const std::string& text, double& value);
 // ParseNumber(text, value) == NumberText::kNumber.
 bool ParseFiniteNumber(const std::string& text, double& value);
+
+// A number as messages show it (printf's %g: "0.5", "10").
+std::string FormatNumber(double value);
 
 }  // namespace korvo_host

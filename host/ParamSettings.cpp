@@ -15,22 +15,12 @@ namespace korvo_host {
 
 namespace {
 
-// The labels of the model switch: label k stands for the value k.
-constexpr const char* kModelParamName = "MODEL";
-constexpr std::array<const char*, 4> kModelLabels = {"M-JTAMP", "F-VIBE", "F-BLACK", "CUSTOM"};
-
 // Names and labels match whatever their case (ASCII letters).
 bool SameLetters(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-std::string FormatNumber(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
 }
 
 // What a parameter takes, for the error message.

@@ -2,12 +2,19 @@
 // The --set texts of the command: NAME=VALUE, resolved against the plug-in's parameters as the
 // host sees them.
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "EffectInstance.h"
 
 namespace korvo_host {
+
+// The parameter whose values have labels, and the labels of the model switch as --set takes them:
+// label k stands for the value k.
+inline constexpr const char* kModelParamName = "MODEL";
+inline constexpr auto kModelLabels =
+    std::to_array<const char*>({"M-JTAMP", "F-VIBE", "F-BLACK", "CUSTOM"});
 
 // A plug-in parameter that --set can reach: a host parameter with a slot in the saved state, its
 // range read from the display texts of the normalized values 0 and 1, stepped when its number of

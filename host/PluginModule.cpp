@@ -116,10 +116,13 @@ std::string DefaultPluginPath() {
   return beside.string();
 }
 
-std::string ResolvePluginPath(const std::string& optionPath) {
+std::string ResolvePluginPath(const std::string& optionPath, bool* fromEnvironment) {
+  if (fromEnvironment) *fromEnvironment = false;
   if (!optionPath.empty()) return optionPath;
-  if (const char* variable = std::getenv(kPluginEnvironmentVariable); variable && *variable)
+  if (const char* variable = std::getenv(kPluginEnvironmentVariable); variable && *variable) {
+    if (fromEnvironment) *fromEnvironment = true;
     return variable;
+  }
   return DefaultPluginPath();
 }
 

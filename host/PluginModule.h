@@ -53,7 +53,8 @@ void CheckSharedObject(const std::string& path);
 
 // Where the command finds the plug-in library: the --plugin path when given, else the
 // environment variable KORVO_PLUGIN when set and not empty, else DefaultPluginPath().
-std::string ResolvePluginPath(const std::string& optionPath);
+// fromEnvironment, when given, tells whether the path is the variable's.
+std::string ResolvePluginPath(const std::string& optionPath, bool* fromEnvironment = nullptr);
 
 // libKORVO.so in the directory of the running executable (as the build tree has it), else, when
 // only that one exists, in lib/ beside the executable's directory (as an installed tree has it,

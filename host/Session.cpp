@@ -6,8 +6,20 @@
 
 namespace korvo_host {
 
+std::unique_ptr<PluginHost> LoadPlugin(const CommandOptions& options) {
+  bool fromEnvironment = false;
+  const std::string path = ResolvePluginPath(options.plugin, &fromEnvironment);
+  try {
+    return std::make_unique<PluginHost>(path);
+  } catch (const HostError& error) {
+    if (!fromEnvironment) throw;
+    throw HostError(std::string(error.what()) + " (the path in the environment variable " +
+                    kPluginEnvironmentVariable + ")");
+  }
+}
+
 std::unique_ptr<PluginHost> OpenPlugin(const CommandOptions& options) {
-  auto host = std::make_unique<PluginHost>(ResolvePluginPath(options.plugin));
+  std::unique_ptr<PluginHost> host = LoadPlugin(options);
   host->Register();
   host->Effect();
   return host;
@@ -17,6 +29,13 @@ void ApplyState(EffectInstance& instance, const CommandOptions& options,
                 const std::vector<ParamSetting>& settings) {
   if (!options.stateIn.empty()) {
     const std::vector<uint8_t> payload = ReadStateFile(options.stateIn);
+    const std::string file = "state file '" + options.stateIn + "'";
+    // A saved state of this plug-in is always as long as the one it saves now; a file of another
+    // size is something else (an audio file given by mistake would set every value from its
+    // samples).
+    if (const uint32_t saved = instance.StateSize(); payload.size() != saved)
+      throw Failure(file + " holds " + std::to_string(payload.size()) + " bytes; a state that " +
+                    "the plug-in saves holds " + std::to_string(saved));
     const AAX_Result result = instance.LoadState(payload);
     if (result != AAX_SUCCESS) {
       std::vector<std::string> names;
@@ -25,9 +44,9 @@ void ApplyState(EffectInstance& instance, const CommandOptions& options,
           if (names.size() <= static_cast<size_t>(slot)) names.resize(slot + 1);
           names[slot] = parameter.name;
         }
-      const std::string fault = StatePayloadFault(payload, instance.SaveState().size(), names);
-      throw Failure("state file '" + options.stateIn + "' was rejected by the plug-in (" +
-                    ResultText(result) + ")" + (fault.empty() ? "" : ": " + fault));
+      const std::string fault = StatePayloadFault(payload, names);
+      throw Failure(file + " was rejected by the plug-in (" + ResultText(result) + ")" +
+                    (fault.empty() ? "" : ": " + fault));
     }
   }
   if (settings.empty()) return;

@@ -83,13 +83,9 @@ void SetPayloadEditorFields(std::vector<uint8_t>& payload, const EditorFields& f
   std::memcpy(payload.data() + 8, &fields.scale, 4);
 }
 
-std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedSize,
+std::string StatePayloadFault(const std::vector<uint8_t>& payload,
                               const std::vector<std::string>& names) {
-  if (payload.size() < savedSize)
-    return "it holds " + std::to_string(payload.size()) + " bytes, fewer than the " +
-           std::to_string(savedSize) + " of the plug-in's saved state";
-  for (int slot = 0;
-       PayloadHasSlot(payload, slot) && SlotOffset(slot) + sizeof(double) <= savedSize; ++slot) {
+  for (int slot = 0; PayloadHasSlot(payload, slot); ++slot) {
     if (!std::isnan(PayloadValue(payload, slot))) continue;
     const std::string name = static_cast<size_t>(slot) < names.size() && !names[slot].empty()
                                  ? "\"" + names[slot] + "\""

@@ -13,17 +13,18 @@
 
 namespace korvo_host {
 
-// The largest state file the command reads: a saved state of this plug-in is 76 bytes.
+// The largest state file the command reads, far above the size of this plug-in's saved state
+// (which the instance's size query tells).
 inline constexpr size_t kMaxStateFileBytes = size_t{64} * 1024;
 
 // The whole file, which must be a regular file of at most kMaxStateFileBytes; no more than that
 // is ever read. Throws a failure naming the file and what is wrong with it.
 std::vector<uint8_t> ReadStateFile(const std::string& path);
 
-// What the layout shows wrong with a payload that the plug-in rejected: fewer bytes than the
-// plug-in's own saved state (savedSize bytes, from its size query), or a parameter value within
-// them that is not a number (names[slot] names the slot's parameter). Empty when it shows nothing.
-std::string StatePayloadFault(const std::vector<uint8_t>& payload, size_t savedSize,
+// What the layout shows wrong with a payload of the plug-in's own size that it rejected: a
+// parameter value that is not a number (names[slot] names the slot's parameter). Empty when it
+// shows nothing.
+std::string StatePayloadFault(const std::vector<uint8_t>& payload,
                               const std::vector<std::string>& names);
 
 // The payload slot of a host parameter identifier ("1" is slot 0), or -1 for an identifier that

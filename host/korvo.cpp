@@ -20,16 +20,22 @@ namespace {
 
 using namespace korvo_host;
 
-// `korvo help [COMMAND]`: the overview, or the command's full help.
+bool IsHelp(const std::string& arg) {
+  return arg == "help" || arg == "--help" || arg == "-h";
+}
+
+// `korvo help [COMMAND]`: the overview, or the command's full help (help's own for "help").
 void RunHelp(const std::vector<std::string>& args) {
   if (args.empty()) {
     std::fputs(Overview().c_str(), stdout);
     return;
   }
   Command command = Command::kRender;
-  if (!ParseCommand(args[0], command)) throw UsageError("unknown command '" + args[0] + "'");
+  const bool help = IsHelp(args[0]);
+  if (!help && !ParseCommand(args[0], command))
+    throw UsageError("unknown command '" + args[0] + "'");
   if (args.size() > 1) throw UsageError("unexpected argument '" + args[1] + "'");
-  std::fputs(Usage(command).c_str(), stdout);
+  std::fputs((help ? HelpUsage() : Usage(command)).c_str(), stdout);
 }
 
 // Standard output holds all that was printed to it: a full disk or a closed descriptor fails the
@@ -63,14 +69,15 @@ void RunCommand(const CommandOptions& options) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) {
-    std::fputs(ShortUsage().c_str(), stderr);
+    std::fputs(UsageReminder("").c_str(), stderr);
     return kExitUsage;
   }
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  const bool help = args[0] == "help" || args[0] == "--help" || args[0] == "-h";
+  const bool help = IsHelp(args[0]);
   Command command = Command::kRender;
   if (!help && !ParseCommand(args[0] == "--version" ? "version" : args[0], command)) {
-    std::fprintf(stderr, "korvo: unknown command '%s'\n%s", args[0].c_str(), ShortUsage().c_str());
+    std::fprintf(stderr, "korvo: unknown command '%s'\n%s", args[0].c_str(),
+                 UsageReminder("").c_str());
     return kExitUsage;
   }
   const char* name = help ? "help" : CommandName(command);
@@ -88,7 +95,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   } catch (const CommandError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());
-    if (error.ExitStatus() == kExitUsage) std::fputs(ShortUsage().c_str(), stderr);
+    if (error.ExitStatus() == kExitUsage) std::fputs(UsageReminder(name).c_str(), stderr);
     return error.ExitStatus();
   } catch (const HostError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());

@@ -182,6 +182,8 @@ TEST_F(EditorCli, ErrorsNameWhatIsAtFaultAndWriteNothing) {
       {{"editor", a, "--set", "LOUDNESS=3"}, 2, "LOUDNESS"},
       {{"editor", a, "--state-in", "missing.bin"}, 1, "missing.bin"},
       {{"editor", At("no/such/dir/a.png")}, 1, "no/such/dir/a.png"},
+      {{"editor", At("face.jpg")}, 2, "korvo editor writes PNG files, not '.jpg'"},
+      {{"editor", At("face.Png.gif")}, 2, "not '.gif'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -164,14 +164,6 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
       {"params takes no --block", {"params", "--block=64"}, 2, "'--block=64'"},
       {"params with an unknown parameter", {"params", "--set", "GAIN=1"}, 2, "\"GAIN\""},
       {"params with a value out of range", {"params", "--set", "MODEL=4"}, 2, "MODEL takes"},
-      {"a value below what a double holds",
-       {"params", "--set", "VOLUME 1=5e-400"},
-       2,
-       "'5e-400' is out of range; VOLUME 1 takes 0 to 10"},
-      {"a negative value below what a double holds",
-       {"params", "--set", "bass=-5e-400"},
-       2,
-       "'-5e-400' is out of range; BASS takes 0 to 10"},
       {"a value beyond what a double holds",
        {"params", "--set", "MID=1e400"},
        2,
@@ -184,7 +176,7 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
       {"help of an unknown command", {"help", "play"}, 2, "unknown command 'play'"},
       {"help of two commands", {"help", "render", "params"}, 2, "unexpected argument 'params'"},
       {"params with a missing state", {"params", "--state-in", "DIR/none.bin"}, 1, "none.bin"},
-      {"params with a damaged state", {"params", "--state-in", "DAMAGED"}, 1, "rejected"},
+      {"params with a damaged state", {"params", "--state-in", "DAMAGED"}, 1, "holds 12 bytes"},
       {"params without the library", {"params", "--plugin", "DIR/none.so"}, 1, "none.so"},
   };
   korvo_test::WriteBytes(mDir / "damaged.bin", std::string(12, '\1'));
@@ -201,8 +193,11 @@ TEST_F(InfoCli, ErrorsNameWhatIsAtFault) {
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     const std::string command = c.args[0] == "--version" ? "version" : c.args[0];
     EXPECT_NE(result.err.find("korvo " + command + ": "), std::string::npos) << result.err;
+    // A usage error shows the command's own usage and where the help is, not every command's.
     if (c.status == 2) {
-      EXPECT_NE(result.err.find("usage: korvo render"), std::string::npos);
+      EXPECT_NE(result.err.find("\nusage: korvo " + command), std::string::npos) << result.err;
+      EXPECT_NE(result.err.find("Run 'korvo help"), std::string::npos) << result.err;
+      EXPECT_EQ(result.err.find("korvo render IN OUT"), std::string::npos) << result.err;
     }
     EXPECT_EQ(result.out, "");
   }
@@ -228,6 +223,18 @@ TEST_F(InfoCli, NamesAndLabelsMatchWhateverTheirCase) {
     EXPECT_EQ(line.substr(line.size() - std::min(line.size(), std::strlen(c.value))), c.value)
         << line;
   }
+}
+
+// A value that rounds to zero as a double (5e-400 lies below half the smallest subnormal) is zero,
+// which every knob's range holds; its sign stays, as a double's does.
+TEST_F(InfoCli, AValueThatRoundsToZeroIsZero) {
+  for (const char* setting : {"VOLUME 1=5e-400", "bass=-5e-400", "MID=+1e-99999"}) {
+    SCOPED_TRACE(setting);
+    const RunResult result = Run({"params", "--set", setting});
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_NE(Line(Run({"params", "--set", "VOLUME 1=5e-400"}).out, "1").find("value 0 \"0.0\""),
+            std::string::npos);
 }
 
 // The name and version are the ones the plug-in describes (its package name and version number
@@ -265,6 +272,13 @@ TEST_F(InfoCli, HelpGivesTheOverviewOrACommandsOwn) {
     EXPECT_EQ(help.out, Run({command, "--help"}).out);
     EXPECT_EQ(help.out.rfind(std::string("usage: korvo ") + command, 0), 0u) << help.out;
   }
+  // help is listed among the commands, so it has its own help too.
+  const RunResult help = Run({"help", "help"});
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("usage: korvo help [COMMAND]", 0), 0u) << help.out;
+  // The --set help takes the model labels from the table that --set reads.
+  EXPECT_NE(Run({"help", "params"}).out.find("M-JTAMP, F-VIBE, F-BLACK, CUSTOM"),
+            std::string::npos);
 }
 
 TEST_F(InfoCli, EachCommandHasItsHelp) {

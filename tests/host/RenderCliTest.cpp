@@ -179,8 +179,9 @@ TEST_F(RenderCli, HelpGoesToStdout) {
   }
 }
 
-// Each fault ends the command with its status and a message naming it, with the usage on stderr
-// for a usage error; the existing OUT keeps its bytes and nothing else appears beside it.
+// Each fault ends the command with its status and a message naming it, with the command's own
+// usage (not every command's) and a pointer to the help on stderr for a usage error; the existing
+// OUT keeps its bytes and nothing else appears beside it.
 struct ErrorCase {
   const char* what;
   // "IN", "OUT", "THREE", "TEXT", "DAMAGED", "WINLIB", "DIR" stand for the paths
@@ -228,10 +229,10 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
       {"unknown command", {"play", "IN", "OUT"}, 2, "'play'"},
       {"state file missing", {"render", "IN", "OUT", "--state-in", "DIR/none.bin"}, 1, "none.bin"},
       {"state file damaged", {"render", "IN", "OUT", "--state-in", "DAMAGED"}, 1, "damaged.bin"},
-      {"damaged state is rejected by the plug-in",
+      {"damaged state is not a saved state",
        {"render", "IN", "OUT", "--state-in", "DAMAGED"},
        1,
-       "rejected by the plug-in (AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)): it holds 68 bytes"},
+       "holds 68 bytes; a state that the plug-in saves holds 76"},
       {"state directory missing",
        {"render", "IN", "OUT", "--state-out", "DIR/no-such-dir/state.bin"},
        1,
@@ -304,7 +305,12 @@ TEST_F(RenderCli, ErrorsLeaveTheOutputUntouched) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     if (c.status == 2) {
-      EXPECT_NE(result.err.find("usage: korvo render"), std::string::npos);
+      const bool render = !c.args.empty() && c.args[0] == "render";
+      EXPECT_NE(result.err.find(render ? "usage: korvo render IN OUT" : "usage: korvo COMMAND"),
+                std::string::npos)
+          << result.err;
+      EXPECT_NE(result.err.find("Run 'korvo help"), std::string::npos) << result.err;
+      EXPECT_EQ(result.err.find("korvo describe"), std::string::npos) << result.err;
     }
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(out), previous);
@@ -355,8 +361,9 @@ TEST_F(RenderCli, ThePluginLibraryIsFoundWhereTheUsageSays) {
 
   RunResult result = Run(render, badVariable);
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("cannot load plug-in library '" + missing + "'"), std::string::npos)
-      << result.err;
+  EXPECT_EQ(result.err, "korvo render: cannot load plug-in library '" + missing +
+                            "': No such file or directory (the path in the environment variable "
+                            "KORVO_PLUGIN)\n");
 
   std::vector<std::string> withOption = render;
   withOption.insert(withOption.end(), {"--plugin", KORVO_PLUGIN_PATH});

@@ -1,6 +1,6 @@
 // State files given to the korvo command (--state-in), run as processes: what a state file may
-// be (a regular file of at most 64 KiB, read no further than that), and the message of each
-// fault, which names the file and says what is wrong with it.
+// be (a regular file of the size of the plug-in's saved state, read no further than 64 KiB), and
+// the message of each fault, which names the file and says what is wrong with it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "CliFixture.h"
 
@@ -35,20 +36,18 @@ std::string WithValue(std::string payload, int slot, double value) {
   return payload;
 }
 
-TEST_F(StateCli, AStateFileIsARegularFileOfAtMost64KiB) {
+TEST_F(StateCli, AStateFileIsTheSavedStateOrALinkToIt) {
   const std::string masterAt2_5 = "value 0.25 \"2.5\"";
-  // The bound itself is read (the plug-in takes the first 76 bytes of a longer payload).
-  const fs::path bound = mDir / "bound.bin";
-  WriteBytes(bound, Payload() + std::string(65536 - 76, '\0'));
-  RunResult result = Run({"params", "--state-in", bound.string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find(masterAt2_5), std::string::npos) << result.out;
-
+  const fs::path saved = mDir / "saved.bin";
+  WriteBytes(saved, Payload());
   const fs::path link = mDir / "link.bin";
-  fs::create_symlink(bound, link);
-  result = Run({"params", "--state-in", link.string()});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find(masterAt2_5), std::string::npos) << result.out;
+  fs::create_symlink(saved, link);
+  for (const fs::path& path : {saved, link}) {
+    SCOPED_TRACE(path.filename());
+    const RunResult result = Run({"params", "--state-in", path.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(masterAt2_5), std::string::npos) << result.out;
+  }
 }
 
 struct FaultCase {
@@ -64,8 +63,11 @@ TEST_F(StateCli, EachFaultNamesTheFileAndWhatIsWrong) {
   fs::resize_file(mDir / "huge.bin", uintmax_t{1} << 31);
   ASSERT_EQ(mkfifo((mDir / "fifo").c_str(), 0600), 0);
   fs::create_directory(mDir / "dir");
+  WriteBytes(mDir / "bound.bin", Payload() + std::string(65536 - 76, '\0'));
+  WriteBytes(mDir / "long.bin", Payload() + '\0');
   WriteBytes(mDir / "short.bin", Payload().substr(0, 68));
   WriteBytes(mDir / "empty.bin", "");
+  korvo_test::WriteAudio(mDir / "take.wav", {48000, 1, std::vector<float>(1004, 0.5f)});
   WriteBytes(mDir / "nan.bin", WithValue(Payload(), 3, std::nan("")));
   WriteBytes(mDir / "lastnan.bin",
              WithValue(Payload(), 7, -std::numeric_limits<double>::quiet_NaN()));
@@ -78,10 +80,13 @@ TEST_F(StateCli, EachFaultNamesTheFileAndWhatIsWrong) {
       {"one byte beyond the bound", "over.bin",
        "is 65537 bytes; a state file holds at most 65536 bytes"},
       {"2 GiB", "huge.bin", "is 2147483648 bytes; a state file holds at most 65536 bytes"},
-      {"short", "short.bin",
-       "was rejected by the plug-in (AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)): it holds 68 "
-       "bytes, fewer than the 76 of the plug-in's saved state"},
-      {"empty", "empty.bin", "it holds 0 bytes, fewer than the 76"},
+      {"the bound, a saved state followed by zeros", "bound.bin",
+       "holds 65536 bytes; a state that the plug-in saves holds 76"},
+      {"one byte longer", "long.bin", "holds 77 bytes; a state that the plug-in saves holds 76"},
+      {"short", "short.bin", "holds 68 bytes; a state that the plug-in saves holds 76"},
+      {"empty", "empty.bin", "holds 0 bytes; a state that the plug-in saves holds 76"},
+      {"a WAV file given by mistake", "take.wav",
+       "holds 4096 bytes; a state that the plug-in saves holds 76"},
       {"a NaN", "nan.bin",
        "was rejected by the plug-in (AAX_ERROR_INCORRECT_CHUNK_SIZE (-20008)): the value of "
        "\"BASS\" (bytes 36 to 43) is not a number"},
