@@ -1,7 +1,10 @@
 #include "EditorCommand.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
+#include "CommandError.h"
 #include "EditorView.h"
 #include "HostError.h"
 #include "ParamSettings.h"
@@ -39,6 +42,22 @@ void ApplyEditorScale(EffectInstance& instance, const EditorView& view, double s
   CheckResult(instance.LoadState(payload), "SetChunk with the --scale value");
 }
 
+// The open editor's picture is its size in points (the editor's own width and height, kept within
+// its limits, times the draw scale) times the screen scale. A saved state may make it larger than
+// kMaxPicturePixels each way; it is refused before anything is drawn.
+void CheckPictureSize(const EditorView& view) {
+  const AAX_Point size = view.ViewSize();
+  const double width = std::round(static_cast<double>(size.horz) * view.ScreenScale());
+  const double height = std::round(static_cast<double>(size.vert) * view.ScreenScale());
+  if (width <= kMaxPicturePixels && height <= kMaxPicturePixels) return;
+  throw Failure("the editor opens at " + FormatNumber(size.horz) + " by " +
+                FormatNumber(size.vert) + " points, a picture of " + FormatNumber(width) + " by " +
+                FormatNumber(height) + " pixels at screen scale " +
+                std::to_string(view.ScreenScale()) + "; korvo editor draws at most " +
+                std::to_string(kMaxPicturePixels) +
+                " pixels each way: lower --scale or --screen-scale");
+}
+
 }  // namespace
 
 void RunEditor(const CommandOptions& options) {
@@ -51,6 +70,7 @@ void RunEditor(const CommandOptions& options) {
     EditorView view(*host, *instance, options.screenScale);
     if (options.scale > 0.0) ApplyEditorScale(*instance, view, options.scale);
     view.Open();
+    CheckPictureSize(view);
     view.Pump(kEditorSettleMs);
     picture = view.Capture();
   }

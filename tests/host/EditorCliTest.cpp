@@ -102,22 +102,45 @@ TEST_F(EditorCli, ThePictureIs600PixelsTimesBothScales) {
   }
 }
 
-TEST_F(EditorCli, TheSavedStateCarriesTheDrawScale) {
-  // Width 600, height 600, scale 2.0, then the eight default values.
+// A saved state: the editor fields, then the eight default values.
+std::string EditorState(int32_t width, int32_t height, float scale) {
   std::string state(76, '\0');
-  const int32_t side = 600;
-  const float scale = 2.0f;
   const double values[8] = {2, 4, 6, 6, 4, 5, 0, 1};
-  std::memcpy(&state[0], &side, 4);
-  std::memcpy(&state[4], &side, 4);
+  std::memcpy(&state[0], &width, 4);
+  std::memcpy(&state[4], &height, 4);
   std::memcpy(&state[8], &scale, 4);
   std::memcpy(&state[12], values, sizeof values);
-  korvo_test::WriteBytes(mDir / "state.bin", state);
+  return state;
+}
+
+TEST_F(EditorCli, TheSavedStateCarriesTheDrawScale) {
+  korvo_test::WriteBytes(mDir / "state.bin", EditorState(600, 600, 2.0f));
   ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("state.bin")}).status, 0);
   EXPECT_EQ(Read("out.png").width, 1200);
   ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("state.bin"), "--scale", "1"}).status,
             0);
   EXPECT_EQ(Read("out.png").width, 600);
+}
+
+// The picture is the state's editor width and height times the draw scale times the screen scale;
+// one larger than the command draws is refused before anything is written.
+TEST_F(EditorCli, ThePictureFollowsTheStatesEditorSizeUpToItsLimit) {
+  korvo_test::WriteBytes(mDir / "wide.bin", EditorState(1200, 900, 1.0f));
+  ASSERT_EQ(Run({"editor", At("out.png"), "--state-in", At("wide.bin")}).status, 0);
+  const Png png = Read("out.png");
+  EXPECT_EQ(png.width, 1200);
+  EXPECT_EQ(png.height, 900);
+  std::filesystem::remove(mDir / "out.png");
+
+  korvo_test::WriteBytes(mDir / "large.bin", EditorState(1200, 1200, 2.0f));
+  const RunResult result =
+      Run({"editor", At("out.png"), "--state-in", At("large.bin"), "--screen-scale", "4"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "korvo editor: the editor opens at 2400 by 2400 points, a picture of 9600 by 9600 "
+            "pixels at screen scale 4; korvo editor draws at most 4800 pixels each way: lower "
+            "--scale or --screen-scale\n");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"large.bin", "wide.bin"}));
 }
 
 // OUT.png "-" sends the same bytes as a file receives to standard output, and no file "-"; "./-"
