@@ -20,7 +20,8 @@ struct GraphicsFactoryLambda {
   iplug::igraphics::IGEditorDelegate* mDelegate;
 
   // [editor thread, inside the window opening] A new Windows graphics object for the held plug-in:
-  // 600 x 600 units, 60 frames per second, scale 1.0, with the library's module handle.
+  // the editor's unit space of korvo_config::kEditorWidth by kEditorHeight, the editor's frame rate
+  // and scale 1.0, with the library's module handle.
   // Ownership passes to the caller; an exception from the constructor passes on (its memory
   // freed).
   iplug::igraphics::IGraphics* CreateEditorGraphics() const;

@@ -39,27 +39,27 @@ class KORVO final : public iplug::IPlugAAX {
   // [any thread that delivers a change] Refreshes the cached control value of one parameter.
   void OnParamChange(int paramIdx) override;
 
-  // [audio thread] Runs all four models on both channels, the selected one through the tone
-  // stack, the DC blocker and the master gain. Allocates nothing, takes no lock.
+  // [audio thread] Runs every model (kNumModels) on both channels, the selected one through the
+  // tone stack, the DC blocker and the master gain. Allocates nothing, takes no lock.
   void RenderBlock(sample** inputs, sample** outputs, int nFrames) noexcept override;
   // [audio thread on block growth, or the initialising thread] Re-tunes and clears the DC
   // blockers; nothing else.
   void ResetProcessing() noexcept override;
 
-  // [host thread] State save: the editor fields, then the eight parameter values (one StateChunk,
-  // 76 bytes). False only when the buffer could not grow; chunk then holds a partial payload.
+  // [host thread] State save: the editor fields, then the kParamCount parameter values (one
+  // StateChunk). False only when the buffer could not grow; chunk then holds a partial payload.
   bool WriteStateChunk(iplug::ChunkBuffer& chunk) const override;
-  // [host thread] State restore from startPos. A damaged payload (fewer than 76 bytes from
-  // startPos, a negative startPos, or a NaN among the eight parameter values) changes nothing (no
-  // parameter, no editor field, no hook call) and gives -1. A whole one is applied: the editor
+  // [host thread] State restore from startPos. A damaged payload (fewer than sizeof(StateChunk)
+  // bytes from startPos, a negative startPos, or a NaN among the parameter values) changes nothing
+  // (no parameter, no editor field, no hook call) and gives -1. A whole one is applied: the editor
   // fields, then every parameter constrained (stepped ones rounded, halves away from zero, then
-  // clamped), then the hook for all eight in index order; bytes after the 76 are not read. Gives
-  // startPos + 76.
+  // clamped), then the hook for every parameter in index order; bytes after the StateChunk are not
+  // read. Gives startPos + sizeof(StateChunk).
   int ReadStateChunk(const iplug::ChunkBuffer& chunk, int startPos) override;
-  // [host thread] Whether the stored payload's eight parameter values equal the current ones: each
+  // [host thread] Whether the stored payload's parameter values equal the current ones: each
   // pair converted to single precision, |difference| < 1e-05; a NaN never matches. The editor
   // fields take no part. storedPayload is the payload of a host chunk record, as the wrapper's
-  // comparison hands it on (startPos 0); a payload whose stated size leaves fewer than 76 bytes
+  // comparison hands it on (startPos 0); a payload whose stated size leaves less than a StateChunk
   // from startPos does not match, and no byte beyond the stated size is read.
   bool MatchesStateChunk(const uint8_t* storedPayload, int startPos) const override;
 

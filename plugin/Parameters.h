@@ -1,6 +1,6 @@
 #pragma once
 // The parameter indices and the model numbers: what the plug-in, its editor and its saved state
-// name the eight parameters by.
+// name the parameters (kParamCount of them) by.
 
 #include <cstdint>
 

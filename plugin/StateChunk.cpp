@@ -1,4 +1,4 @@
-// The saved state: save, restore and comparison of the 76-byte StateChunk payload.
+// The saved state: save, restore and comparison of the StateChunk payload.
 
 #include "StateChunk.h"
 
@@ -13,11 +13,11 @@ namespace {
 constexpr int kStateChunkSize = static_cast<int>(sizeof(StateChunk));
 constexpr int kSavedParamsOffset = static_cast<int>(offsetof(StateChunk, mSavedParams));
 
-// A payload is whole when all 76 bytes from startPos lie in the buffer (startPos >= 0) and none of
-// its eight parameter values is a NaN. Only a whole payload is applied: a shorter one would leave
-// the parameters from the first missing value on at a mix of zeros and old values that nobody
-// saved, and a NaN has no constrained form. (The values are read one by one: in the packed layout
-// they are not 8-byte aligned.)
+// A payload is whole when all of its kStateChunkSize bytes from startPos lie in the buffer
+// (startPos >= 0) and none of its parameter values is a NaN. Only a whole payload is applied: a
+// shorter one would leave the parameters from the first missing value on at a mix of zeros and old
+// values that nobody saved, and a NaN has no constrained form. (The values are read one by one: in
+// the packed layout they are not 8-byte aligned.)
 bool IsWholeStateChunk(const iplug::ChunkBuffer& chunk, int startPos) {
   if (startPos < 0 || chunk.Size() - startPos < kStateChunkSize) return false;
   for (int i = 0; i < kParamCount; ++i) {
@@ -44,7 +44,8 @@ bool KORVO::WriteStateChunk(iplug::ChunkBuffer& chunk) const {
 }
 
 // [host thread] Validation comes first, so that the bounded reads of the two framework steps below
-// always succeed: ReadEditorState yields startPos + 12 and UnserializeParams startPos + 76.
+// always succeed: ReadEditorState yields startPos + kSavedParamsOffset and UnserializeParams
+// startPos + kStateChunkSize.
 int KORVO::ReadStateChunk(const iplug::ChunkBuffer& chunk, int startPos) {
   if (!IsWholeStateChunk(chunk, startPos)) return -1;
   const int paramsPos = ReadEditorState(chunk, startPos);

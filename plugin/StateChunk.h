@@ -1,6 +1,7 @@
 #pragma once
 // The payload of the plug-in's one saved-state chunk (chunk identifier KRV1, the product code):
-// 76 bytes in the machine's native little-endian order, no header, no version, no padding.
+// its size and layout, which the assertions below fix, in the machine's native little-endian
+// order, no header, no version, no padding.
 
 #include <cstddef>
 #include <cstdint>
