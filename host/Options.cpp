@@ -226,7 +226,7 @@ std::string HelpUsage() {
 }
 
 std::string Usage(Command command) {
-  const std::string usage = kUsage + std::string(LineOf(command));
+  std::string usage = kUsage + std::string(LineOf(command));
   switch (command) {
     case Command::kRender:
       return usage +
