@@ -99,7 +99,7 @@ double Smooth(double e0, double e1, double x) {
   const double t = Clamp01((x - e0) / (e1 - e0));
   return t * t * (3.0 - 2.0 * t);
 }
-double Sq(double x) {
+constexpr double Sq(double x) {
   return x * x;
 }
 
@@ -658,10 +658,12 @@ Image DrawKnob() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The face (600 x 600 units): a graphite cast frame (the surround) holding two inset panels: the
-// upper one black brushed anodised aluminium with the knob recesses, the model button's recess
+// The face (kFaceSide units square): a graphite cast frame (the surround) holding two inset panels:
+// the upper one black brushed anodised aluminium with the knob recesses, the model button's recess
 // and the cream captions; the lower one oxblood metallic powder coat with the chrome footswitch,
 // the maker's name and the name plate's bezel. Eight button-head screws hold the panels.
+
+constexpr double kFaceSide = 600.0;
 
 struct KnobSpot {
   const char* caption;
@@ -775,29 +777,44 @@ double ScrewHeight(V2 p, V2 s) {
 }
 
 // The grip plate in the bottom-right corner, under the corner handle: a cast aluminium corner
-// guard over the enclosure's corner, bounded by the image's edges and the diagonal
-// x + y = kGripDiag. The handle's triangle is the lower-right half of a square of 20 window
-// pixels, 20 / s units at draw scale s: at s = 0.5 it reaches x + y = 1160, so the plate's
-// diagonal lies 8 units further out than that and the plate is under the triangle at every scale.
-// Its top carries three ribs parallel to the diagonal, kGripPitch units apart, the grip's mark.
-constexpr double kGripDiag = 1152.0;
-constexpr double kGripTop = 8.0;    // above the bench
-constexpr double kGripEdge = 2.0;   // the rounded edge along the diagonal
+// guard over the enclosure's corner, bounded by the image's edges and two inner edges that make it
+// the handle's square at draw scale 1. The layout gives the handle a square of kHandleSide window
+// points, kHandleSide / s units at draw scale s, drawn as its lower-right triangle; only that
+// square takes a press, and the plate shows no more than the square at scale 1. At larger scales
+// the handle lies inside the plate; at smaller ones its triangle reaches past the plate's inner
+// edges onto the frame.
+// The plate's top carries kGripRibs ribs parallel to the square's diagonal, kGripPitch units apart,
+// the grip's mark, in the half of the square nearer the face: the handle's triangle lies on the
+// flat top beyond them at scale 1 and above.
+constexpr double kHandleSide = 20.0;                   // the handle's square at draw scale 1
+constexpr double kGripFrom = kFaceSide - kHandleSide;  // the plate's left and top edges
+constexpr double kGripTop = 8.0;                       // above the bench
+constexpr double kGripEdge = 2.0;  // the rounded inner edges' width, and their corner's radius
+constexpr int kGripRibs = 2;
 constexpr double kGripPitch = 4.0;  // rib spacing, across the ribs
-constexpr double kRibsFrom = 7.0;   // first rib's distance from the diagonal
+constexpr double kRibsFrom = 5.0;   // first rib's distance from the plate's inner corner
+// The ribs are rounded and low enough that their shaded sides stay about as pale as the rest of
+// the plate (see GripColour), for the handle covers them at draw scale 0.5.
+constexpr double kRibHeight = 0.2;
+// The far rib's far side stays off the handle's triangle at scale 1, whose long side lies
+// kHandleSide / sqrt(2) from the inner corner (compared squared).
+static_assert(2.0 * Sq(kRibsFrom + (kGripRibs - 0.5) * kGripPitch) < Sq(kHandleSide));
 
-// Signed distance to the plate (negative inside); the image's edges cut it, so only the diagonal
-// counts.
+// Signed distance to the plate (negative inside). Its right and bottom edges lie kGripEdge
+// beyond the image's, so that the image's edges cut it flat and only the inner edges are
+// rounded.
 double SdGrip(V2 p) {
-  return (kGripDiag - (p.x + p.y)) / std::sqrt(2.0);
+  return SdRoundRect(p, kGripFrom, kGripFrom, kFaceSide + kGripEdge, kFaceSide + kGripEdge,
+                     kGripEdge);
 }
 
 double GripHeight(V2 p) {
   const double inside = -SdGrip(p);
   const double t = Clamp01(inside / kGripEdge);
   double h = kGripTop - kGripEdge * (1.0 - std::sqrt(t * (2.0 - t)));
-  const double phase = (inside - kRibsFrom) / kGripPitch;
-  if (phase > -0.5 && phase < 2.5) h += 0.3 * Sq(std::cos(kPi * phase));  // rounded ribs
+  const double along = (p.x + p.y - 2.0 * kGripFrom) / std::sqrt(2.0);
+  const double phase = (along - kRibsFrom) / kGripPitch;
+  if (phase > -0.5 && phase < kGripRibs - 0.5) h += kRibHeight * Sq(std::cos(kPi * phase));
   return h;
 }
 
@@ -835,9 +852,12 @@ double FaceHeight(V2 p) {
   return SdGrip(p) < 0 ? std::max(body, GripHeight(p)) : body;
 }
 
-// Heights that cast shadows onto the face: the face and the knobs standing in their recesses.
+// Heights that cast shadows and occlude the sky: the face and the knobs standing in their
+// recesses. The grip plate is left out: the light comes from the upper left, so its shadow would
+// fall off the face, and leaving out its occlusion keeps the face round it as it is without the
+// plate, which thus shows nowhere outside the handle's square.
 double CasterHeight(V2 p) {
-  double h = FaceHeight(p);
+  double h = BodyHeight(p);
   for (const KnobSpot& k : kKnobs) {
     const double r = Len(p - k.centre);
     if (r < kKnobRim) h = std::max(h, kPanelTop - kRecessDepth + KnobProfile(r));
@@ -963,8 +983,8 @@ Px BodySample(V2 p, const FaceCtx& ctx, const FaceArt& art) {
 }
 
 // The grip plate: bead-blasted aluminium, pale enough that the handle's black triangle stands
-// out from it: relative luminance about 0.2 (from 0.17 on the ribs' shaded sides), so 4 : 1 or
-// more against black.
+// out from it: relative luminance about 0.25 on the flat top and 0.19 or more on the ribs' shaded
+// sides, so 4.5 : 1 or more against black.
 V3 GripColour(V2 p, const FaceCtx& ctx) {
   const V3 n = NormalAt(p, FaceHeight);
   const double grain = Noise(p.x * 3.1, p.y * 3.1, 21) - 0.5;
@@ -1012,7 +1032,8 @@ Image DrawFace(const Font& font) {
     art.captions.emplace_back(font, k.caption, k.centre.x, k.centre.y + kRecessR + 15.5,
                               Align::kCentre, TextStyle{.cap = 9.5, .track = 1.2, .bold = 0.35});
   }
-  Image img(600 * kPxPerUnit, 600 * kPxPerUnit);
+  const int side = static_cast<int>(kFaceSide) * kPxPerUnit;
+  Image img(side, side);
   auto prepare = [](V2 p) {
     return FaceCtx{ShadowMarch(p, FaceHeight(p), 30.0, CasterHeight), FaceOcclusion(p)};
   };

@@ -106,14 +106,26 @@ class Face : public EditorFixture {
   }
 };
 
+// The least luminance of the face under the corner handle's triangle: the grip plate's metal,
+// pale enough for the lit (black) handle to stand out from it.
+constexpr double kPalePlate = 0.10;
+
 // The corner handle is the lower-right half of a square of 20 window pixels: black at alpha 10 at
-// rest, opaque black under the pointer. The face under it is pale, so that the lit triangle stands
-// out from what the resting one shows, at every draw scale; nothing else changes.
+// rest, opaque black under the pointer. The face under it carries a pale grip plate, the handle's
+// square at draw scale 1, so that the lit triangle stands out from what the resting one shows
+// wherever it lies on the plate: all of it at draw scale 1 and above, the plate's corner of it at
+// scale 0.5, where the handle's square is twice the plate's; nothing else changes.
 TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
-  for (const float scale : {0.5f, 1.0f, 2.0f}) {
-    SCOPED_TRACE("draw scale " + std::to_string(scale));
-    IGraphicsWin& g = OpenAt(scale);
+  struct Case {
+    float scale;
+    int leastInside;  // pixels measured: the triangle, or at scale 0.5 the plate (9 x 9)
+  };
+  for (const Case& c : {Case{0.5f, 60}, Case{1.0f, 150}, Case{2.0f, 150}}) {
+    SCOPED_TRACE("draw scale " + std::to_string(c.scale));
+    IGraphicsWin& g = OpenAt(c.scale);
     const int size = g.PixelWidth();
+    // The plate's side in window pixels: the handle's side at draw scale 1, in units.
+    const int plate = static_cast<int>(g.GetCornerResizer()->GetSize() * c.scale);
     Move(size / 2, size / 2, 0);
     Pump(16);
     const Picture rest = Shown();
@@ -130,7 +142,9 @@ TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
         // Distance of the pixel's centre into the triangle x + y >= 2 size - 20, in pixels.
         const double into = (x + y + 1.0 - (2.0 * size - 20.0)) / std::sqrt(2.0);
         const bool square = x >= size - 20 && y >= size - 20;
-        if (square && into > 1.0) {
+        // The pixel's centre more than a pixel inside the plate's inner edges.
+        const bool onPlate = x > size - plate && y > size - plate;
+        if (square && into > 1.0 && onPlate) {
           ++inside;
           darkestRest = std::min(darkestRest, rest.Luminance(x, y));
           weakest = std::min(weakest, Contrast(rest.Luminance(x, y), lit.Luminance(x, y)));
@@ -139,12 +153,40 @@ TEST_F(Face, TheLitCornerHandleStandsOutFromTheFaceUnderIt) {
         }
       }
     }
-    EXPECT_GT(inside, 150);
-    EXPECT_GE(darkestRest, 0.10);
+    EXPECT_GT(inside, c.leastInside);
+    EXPECT_GE(darkestRest, kPalePlate);
     EXPECT_GE(weakest, 3.0);
     EXPECT_EQ(changedOutside, 0);
     Close();
   }
+}
+
+// The grip plate promises no more than the corner handle gives: it is the handle's square at draw
+// scale 1. In the background (two pixels per unit) its pale metal fills the square from a pixel
+// inside the square's inner edges on, while the bench along the face's bottom and right edges and
+// the pixels just round the square's inner edges stay dark right up to the square.
+TEST_F(Face, TheGripPlateIsTheCornerHandlesSquareAtDrawScaleOne) {
+  const IGraphicsWin& g = OpenAt(1.0f);
+  const IRECT square = g.GetCornerResizer()->GetRECT();
+  const Picture bg = LoadPicture("resources/BG@2x.png");
+  ASSERT_EQ(bg.width, 2 * g.Width());
+  ASSERT_EQ(bg.height, 2 * g.Height());
+  const int l = static_cast<int>(2 * square.L), t = static_cast<int>(2 * square.T);
+  const int right = bg.width - 1, bottom = bg.height - 1;
+  int darkInside = 0, paleOutside = 0;
+  for (int y = 0; y < bg.height; ++y) {
+    for (int x = 0; x < bg.width; ++x) {
+      if (x >= l && y >= t) {
+        darkInside += x > l && y > t && bg.Luminance(x, y) < kPalePlate;
+      } else {
+        const bool bench = x == right || y == bottom;
+        const bool round = (x == l - 1 && y >= t - 1) || (y == t - 1 && x >= l - 1);
+        paleOutside += (bench || round) && bg.Luminance(x, y) >= kPalePlate;
+      }
+    }
+  }
+  EXPECT_EQ(darkInside, 0);
+  EXPECT_EQ(paleOutside, 0);
 }
 
 // The corner-handle picture in docs/ (tools/corner_picture.cpp takes it) shows the editor's
