@@ -14,6 +14,7 @@
 
 #include "CommandError.h"
 #include "FilePaths.h"
+#include "StandardStreams.h"
 
 namespace korvo_host {
 
@@ -95,24 +96,38 @@ class SignalHold {
   sigset_t mPrevious;
 };
 
-// An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor.
+// What open(O_TMPFILE) fails with where the file system (or the kernel) makes no unnamed files.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor. It never takes
+// a standard descriptor, which a stream may be.
 int OpenSpool() {
   const char* variable = std::getenv("TMPDIR");
   const std::string directory = variable && *variable ? variable : "/tmp";
-  const int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-    return descriptor;
-  // A file system without unnamed files: a named one, unlinked at once.
-  std::string name = directory + "/korvo-spool-XXXXXX";
-  const int named = mkstemp(name.data());
-  if (named >= 0) unlink(name.c_str());
-  return named;
+  int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor < 0 && NoUnnamedFiles(errno)) {
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string name = directory + "/korvo-spool-XXXXXX";
+    descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor >= 0) unlink(name.c_str());
+  }
+  if (descriptor < 0 || descriptor > STDERR_FILENO) return descriptor;
+  const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  close(descriptor);
+  errno = error;
+  return moved;
+}
+
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 bool SameInode(const std::string& path, const struct stat& status) {
   struct stat found {};
-  return stat(path.c_str(), &found) == 0 && found.st_dev == status.st_dev &&
-         found.st_ino == status.st_ino;
+  return stat(path.c_str(), &found) == 0 && SameInode(found, status);
 }
 
 void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile& file) {
@@ -134,13 +149,18 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
   const bool exists = stat(path.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) Fail(std::strerror(errno));
   if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
+  std::string target;
+  bool viaProc = false;
+  if (!FollowLinks(path, target, &viaProc)) Fail(std::strerror(errno));
+  // Standard output's file reached through /proc (/dev/stdout) is standard output.
+  struct stat standardOutput {};
+  if (exists && viaProc && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
+      SameInode(status, standardOutput))
+    RequireStandardOutput();
   // A device, FIFO or socket is written in place. So is a file reached through a descriptor under
   // /proc (such as /dev/stdout), or through a link whose text does not name it: that is the open
   // file itself, not to be renamed over.
   const bool special = exists && !S_ISREG(status.st_mode);
-  std::string target;
-  bool viaProc = false;
-  if (!special && !FollowLinks(path, target, &viaProc)) Fail(std::strerror(errno));
   if (special || (exists && (viaProc || !SameInode(target, status)))) {
     OpenStream(path);
   } else if (!exists) {
@@ -158,6 +178,7 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
 
 PendingFile::PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal)
     : mPath("-"), mWhat(what) {
+  RequireStandardOutput();
   if (isatty(STDOUT_FILENO)) throw UsageError(onTerminal);
   mStream = STDOUT_FILENO;
   Spool();

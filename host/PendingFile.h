@@ -13,11 +13,13 @@
 // - a symbolic link: the link stays, and the file it leads to (through any chain of links) is the
 //   target, as above; a link to nothing creates the file it names.
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
-//   reader). The content is spooled into an unnamed temporary file and sent on commit, so that a
-//   failed command sends nothing. So is a regular file reached through /proc (/dev/stdout and the
-//   other descriptor links), which is emptied first.
+//   reader). The content is spooled into an unnamed temporary file, never on a standard
+//   descriptor, and sent on commit, so that a failed command sends nothing. So is a regular file
+//   reached through /proc (/dev/stdout and the other descriptor links), which is emptied first.
 // - a directory: refused at once.
-// Standard output is a stream in the same way; on the command line "-" names it.
+// Standard output is a stream in the same way; on the command line "-" names it. Standard output
+// that the command found closed (StandardStreams.h) is refused at once, named by "-" or through
+// /proc.
 //
 // A temporary file beside a target is removed if the process ends by SIGINT, SIGTERM, SIGHUP,
 // SIGPIPE or SIGXFSZ; the process then ends by the same signal. Signals that were ignored when
@@ -34,7 +36,8 @@ namespace korvo_host {
 class PendingFile {
  public:
   PendingFile(const std::string& path, const std::string& what);
-  // Standard output; refused when it is a terminal, by a usage error of the message given.
+  // Standard output; refused when it is closed, and when it is a terminal by a usage error of the
+  // message given.
   struct StandardOutput {};
   PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal);
   // The file that a command-line argument names: standard output for "-" (as above), else the
