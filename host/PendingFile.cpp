@@ -130,13 +130,17 @@ bool SameInode(const std::string& path, const struct stat& status) {
   return stat(path.c_str(), &found) == 0 && SameInode(found, status);
 }
 
-void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile& file) {
+// Writes all of the bytes at the descriptor's offset, or from `at` when it is not negative.
+void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile& file,
+              off_t at = -1) {
   while (size > 0) {
-    const ssize_t written = write(descriptor, bytes, size);
+    const ssize_t written =
+        at < 0 ? write(descriptor, bytes, size) : pwrite(descriptor, bytes, size, at);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) file.Fail(std::strerror(written < 0 ? errno : EIO));
     bytes += written;
     size -= static_cast<size_t>(written);
+    if (at >= 0) at += written;
   }
 }
 
@@ -285,17 +289,40 @@ void PendingFile::Replace() {
   if (!mExisted) mTempPath.clear();
 }
 
+// Room for the new content in a regular file written in place, taken before any of its old content
+// goes, so that a full file system fails the send with the file as it was. What a reservation that
+// fails part way took is handed back by cutting the file to its own length (ext4 keeps it beyond
+// the end otherwise), which leaves its bytes as they were. Where the file system cannot reserve
+// space, nothing is reserved.
+void PendingFile::Reserve(off_t size) {
+  struct stat before {};
+  if (fstat(mStream, &before) != 0) Fail(std::strerror(errno));
+  int reserved = 0;
+  do {
+    reserved = fallocate(mStream, FALLOC_FL_KEEP_SIZE, 0, size);
+  } while (reserved != 0 && errno == EINTR);
+  if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS) return;
+  const int error = errno;
+  (void)!ftruncate(mStream, before.st_size);
+  Fail(std::strerror(error));
+}
+
+// A regular file written in place is overwritten from the start once room is reserved, then cut
+// to the new length.
 void PendingFile::Send() {
-  if (mTruncate && ftruncate(mStream, 0) != 0) Fail(std::strerror(errno));
+  struct stat spool {};
+  if (fstat(mDescriptor, &spool) != 0) Fail(std::strerror(errno));
+  if (mTruncate && spool.st_size > 0) Reserve(spool.st_size);
   char buffer[1 << 16];
   for (off_t offset = 0;;) {
     const ssize_t got = pread(mDescriptor, buffer, sizeof buffer, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(std::strerror(errno));
     if (got == 0) break;
-    WriteAll(mStream, buffer, static_cast<size_t>(got), *this);
+    WriteAll(mStream, buffer, static_cast<size_t>(got), *this, mTruncate ? offset : -1);
     offset += got;
   }
+  if (mTruncate && ftruncate(mStream, spool.st_size) != 0) Fail(std::strerror(errno));
 }
 
 void PendingFile::Keep() {

@@ -15,7 +15,10 @@
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
 //   reader). The content is spooled into an unnamed temporary file, never on a standard
 //   descriptor, and sent on commit, so that a failed command sends nothing. So is a regular file
-//   reached through /proc (/dev/stdout and the other descriptor links), which is emptied first.
+//   reached through /proc (/dev/stdout and the other descriptor links). A regular file written in
+//   place first gets room for the new content (fallocate), so that a full file system fails the
+//   commit with the file as it was; it is then overwritten from the start and cut to the new
+//   length. Where the file system cannot reserve space, a full one can leave it partly written.
 // - a directory: refused at once.
 // Standard output is a stream in the same way; on the command line "-" names it. Standard output
 // that the command found closed (StandardStreams.h) is refused at once, named by "-" or through
@@ -76,6 +79,7 @@ class PendingFile {
   void CreateBeside(const std::string& target, const struct stat* existing);
   void Finish();
   void Replace();
+  void Reserve(off_t size);
   void Send();
   void Keep();
   void Undo();

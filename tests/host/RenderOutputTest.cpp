@@ -8,8 +8,10 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -511,6 +513,77 @@ TEST_F(RenderOutput, LinkedFilesAndFilesInClosedDirectoriesAreWrittenInPlace) {
   EXPECT_TRUE(ReadBytes(kept) == expected);
   EXPECT_EQ(inode(kept), before);
   fs::permissions(closed, fs::perms(0755));
+}
+
+// A file written in place (one with another hard link, or in a directory that takes no new file)
+// on a file system too full for the new content fails the render before any of its bytes goes:
+// it keeps them under every name, and nothing is left beside it. A previous file larger than the
+// new one holds room enough, and is cut to the new length. The file system is a small tmpfs that
+// the test mounts; run as root, the closed directory is checked as the user nobody, who owns the
+// file.
+TEST_F(RenderOutput, AFileWrittenInPlaceOnAFullDiskKeepsItsBytes) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  const fs::path small = mDir / "small";
+  fs::create_directory(small);
+  if (geteuid() != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m,mode=0777") != 0)
+    GTEST_SKIP() << "mounting a tmpfs needs root (" << std::strerror(errno) << ")";
+  struct Unmount {
+    const fs::path& path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  fs::permissions(mDir, fs::perms(0777));
+  constexpr int kNobody = 65534;
+  const fs::path closed = small / "closed";
+  fs::create_directory(closed);
+  const fs::path linked = small / "out.wav";
+  const fs::path kept = closed / "kept.wav";
+  korvo_test::WriteBytes(linked, "previous");
+  fs::create_hard_link(linked, small / "other.wav");
+  korvo_test::WriteBytes(kept, "previous");
+  ASSERT_EQ(chown(kept.c_str(), kNobody, kNobody), 0);
+  fs::permissions(closed, fs::perms(0555));
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(small))
+      names.insert(fs::relative(entry.path(), small).string());
+    return names;
+  };
+  // All but a few pages taken, fewer than the output needs.
+  const auto fill = [&] {
+    fs::remove(small / "filler");
+    struct statvfs space {};
+    ASSERT_EQ(statvfs(small.c_str(), &space), 0);
+    const size_t left = 4 * space.f_frsize;
+    ASSERT_LT(left, expected.size());
+    korvo_test::WriteBytes(small / "filler",
+                           std::string(space.f_bavail * space.f_frsize - left, 'f'));
+  };
+  fill();
+  const std::set<std::string> before = listing();
+
+  for (const auto& [out, uid] : {std::pair<fs::path, int>{linked, -1}, {kept, kNobody}}) {
+    SCOPED_TRACE(out);
+    const int status = Spawn(RenderArgs(out.string(), {}), 0, uid).Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+    EXPECT_NE(
+        ChildErr().find("cannot write output '" + out.string() + "': No space left on device"),
+        std::string::npos)
+        << ChildErr();
+    EXPECT_TRUE(ReadBytes(out) == "previous");
+    EXPECT_EQ(listing(), before);
+  }
+  EXPECT_TRUE(ReadBytes(small / "other.wav") == "previous");
+
+  fs::remove(small / "filler");
+  korvo_test::WriteBytes(linked, std::string(expected.size() + 50000, 'p'));
+  fill();
+  const RunResult result = Run(RenderArgs(linked.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(linked) == expected);
+  EXPECT_TRUE(ReadBytes(small / "other.wav") == expected);
+  EXPECT_EQ(listing(), before);
 }
 
 // OUT and the state file reach their targets together or not at all: when the state file's rename
