@@ -3,14 +3,18 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 
 #include "CommandError.h"
 #include "FilePaths.h"
@@ -27,46 +31,83 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-// The temporary files that a signal which ends the process removes: fixed slots that the handler
-// reads without locks or allocation. A slot's path is complete before the slot is marked used.
+// Whether a signal's default action ends the process (with or without a core dump): all but
+// SIGKILL and SIGSTOP, which no handler may take, and those that stop or continue the process or
+// are ignored by default.
+bool EndsTheProcess(int signal) {
+  switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The signals that end the process, real-time ones included; the C library refuses to add the
+// few it keeps for itself.
+const sigset_t& EndingSignals() {
+  static const sigset_t set = [] {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+      if (EndsTheProcess(signal)) sigaddset(&signals, signal);
+    return signals;
+  }();
+  return set;
+}
+
+// The temporary names that a signal which ends the process removes: fixed slots that the handler
+// reads without locks or allocation. A slot's name is complete before the slot is marked used.
 constexpr int kSlotCount = 8;
-char gSlotPaths[kSlotCount][PATH_MAX];
+struct Slot {
+  int directory;
+  char name[NAME_MAX + 1];
+};
+Slot gSlots[kSlotCount];
 volatile sig_atomic_t gSlotUsed[kSlotCount];
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-
-// Async-signal-safe: unlink and raise only. The handler was reset to the default on entry
+// Async-signal-safe: unlinkat and raise only. The handler was reset to the default on entry
 // (SA_RESETHAND), so the raised signal ends the process once the handler returns.
 extern "C" void RemoveTemporaryFiles(int signal) {
   for (int i = 0; i < kSlotCount; ++i)
-    if (gSlotUsed[i]) unlink(gSlotPaths[i]);
+    if (gSlotUsed[i]) unlinkat(gSlots[i].directory, gSlots[i].name, 0);
   raise(signal);
 }
 
+// Takes each ending signal whose action is the default: one that is ignored stays ignored, and
+// one with a handler of its own (a sanitizer's) keeps it.
 void InstallHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  for (const int signal : kEndingSignals) {
+  for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+    if (sigismember(&EndingSignals(), signal) != 1) continue;
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryFiles;
-    sigemptyset(&action.sa_mask);
-    for (const int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_mask = EndingSignals();
     action.sa_flags = SA_RESETHAND;
     sigaction(signal, &action, nullptr);
   }
 }
 
-// Returns the slot, or -1 when none is free or the path does not fit (the file is then only
-// removed on the ordinary roads).
-int RecordTemporaryFile(const std::string& path) {
-  InstallHandlers();
-  if (path.size() >= PATH_MAX) return -1;
+// Returns the slot, or -1 when none is free (the file is then only removed on the ordinary
+// roads).
+int RecordTemporaryFile(int directory, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
   for (int i = 0; i < kSlotCount; ++i)
     if (!gSlotUsed[i]) {
-      std::memcpy(gSlotPaths[i], path.c_str(), path.size() + 1);
+      gSlots[i].directory = directory;
+      std::memcpy(gSlots[i].name, name.c_str(), name.size() + 1);
       std::atomic_signal_fence(std::memory_order_seq_cst);
       gSlotUsed[i] = 1;
       return i;
@@ -82,12 +123,7 @@ void ForgetTemporaryFile(int& slot) {
 // Holds the ending signals for its lifetime.
 class SignalHold {
  public:
-  SignalHold() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : kEndingSignals) sigaddset(&set, signal);
-    sigprocmask(SIG_BLOCK, &set, &mPrevious);
-  }
+  SignalHold() { sigprocmask(SIG_BLOCK, &EndingSignals(), &mPrevious); }
   ~SignalHold() { sigprocmask(SIG_SETMASK, &mPrevious, nullptr); }
   SignalHold(const SignalHold&) = delete;
   SignalHold& operator=(const SignalHold&) = delete;
@@ -99,6 +135,11 @@ class SignalHold {
 // What open(O_TMPFILE) fails with where the file system (or the kernel) makes no unnamed files.
 bool NoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// The descriptor's link under /proc, through which an unnamed file is given a name.
+std::string ProcPath(int descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
 // An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor. It never takes
@@ -119,6 +160,47 @@ int OpenSpool() {
   close(descriptor);
   errno = error;
   return moved;
+}
+
+// The random characters of [A-Za-z0-9] that end a temporary name: from the kernel's generator,
+// else from the clock, the process and a count.
+std::string RandomLetters() {
+  constexpr int kLength = 6;
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr uint64_t kChoices = sizeof kLetters - 1;
+  static uint64_t count = 0;
+  uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bits)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    bits = static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(getpid()) << 32 ^ ++count;
+  }
+  std::string letters;
+  for (int i = 0; i < kLength; ++i, bits /= kChoices) letters += kLetters[bits % kChoices];
+  return letters;
+}
+
+// Makes an entry of a new temporary name beside `name` in its directory: "<name>.partial-XXXXXX",
+// or ".partial-XXXXXX" for a name with no room for the suffix. make(temp) makes the entry and
+// returns 0, or an errno value; a name that is taken (EEXIST) is tried again with other
+// characters. Returns 0 with temp set, or the errno value with temp empty.
+int MakeTemporaryName(const std::string& name, std::string& temp,
+                      const std::function<int(const std::string&)>& make) {
+  constexpr int kAttempts = 100;
+  const std::string shortStem = ".partial-";
+  std::string stem = name + shortStem;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temp = stem + RandomLetters();
+    error = make(temp);
+    if (error == ENAMETOOLONG && stem != shortStem)
+      stem = shortStem;
+    else if (error != EEXIST)
+      break;
+  }
+  if (error != 0) temp.clear();
+  return error;
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) {
@@ -148,14 +230,23 @@ void WriteAll(int descriptor, const char* bytes, size_t size, const PendingFile&
 
 PendingFile::PendingFile(const std::string& path, const std::string& what)
     : mPath(path), mWhat(what) {
+  try {
+    Prepare();
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void PendingFile::Prepare() {
   // What the path names, as the kernel follows its links.
   struct stat status {};
-  const bool exists = stat(path.c_str(), &status) == 0;
+  const bool exists = stat(mPath.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) Fail(std::strerror(errno));
   if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
   std::string target;
   bool viaProc = false;
-  if (!FollowLinks(path, target, &viaProc)) Fail(std::strerror(errno));
+  if (!FollowLinks(mPath, target, &viaProc)) Fail(std::strerror(errno));
   // Standard output's file reached through /proc (/dev/stdout) is standard output.
   struct stat standardOutput {};
   if (exists && viaProc && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
@@ -166,7 +257,7 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
   // file itself, not to be renamed over.
   const bool special = exists && !S_ISREG(status.st_mode);
   if (special || (exists && (viaProc || !SameInode(target, status)))) {
-    OpenStream(path);
+    OpenStream(mPath);
   } else if (!exists) {
     CreateBeside(target, nullptr);
   } else {
@@ -196,10 +287,18 @@ std::unique_ptr<PendingFile> PendingFile::ForArgument(const std::string& argumen
 }
 
 PendingFile::~PendingFile() {
+  Release();
+}
+
+void PendingFile::Release() {
   if (mDescriptor >= 0) close(mDescriptor);
+  mDescriptor = -1;
   if (mOwnsStream) close(mStream);
-  if (!mCommitted && !mTempPath.empty()) unlink(mTempPath.c_str());
+  mOwnsStream = false;
+  if (!mCommitted && !mTempName.empty()) unlinkat(mDirectory, mTempName.c_str(), 0);
   ForgetTemporaryFile(mSignalSlot);
+  if (mDirectory >= 0) close(mDirectory);
+  mDirectory = -1;
 }
 
 void PendingFile::OpenStream(const std::string& target) {
@@ -211,38 +310,46 @@ void PendingFile::OpenStream(const std::string& target) {
   Spool();
 }
 
-// A failure closes the stream opened here: the constructor that throws it runs no destructor.
 void PendingFile::Spool() {
   mDescriptor = OpenSpool();
-  if (mDescriptor >= 0) return;
-  const std::string reason = std::string("cannot make a spool file: ") + std::strerror(errno);
-  if (mOwnsStream) close(mStream);
-  mOwnsStream = false;
-  Fail(reason);
+  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
 }
 
 void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {
-  mTarget = target;
+  InstallHandlers();
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : target.substr(0, slash);
+  mName = target.substr(slash + 1);
   mExisted = existing != nullptr;
-  std::string temp = target + ".partial-XXXXXX";
+  mDirectory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (mDirectory < 0) Fail(std::strerror(errno));
   {
-    // No signal between the file's creation and its record.
+    // No signal between a named file's creation and its record.
     const SignalHold hold;
-    mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
-    if (mDescriptor < 0 && errno == ENAMETOOLONG) {
-      // A name with no room for the suffix: a short temporary name in the same directory.
-      temp = target.substr(0, target.rfind('/') + 1) + ".partial-XXXXXX";
-      mDescriptor = mkostemp(temp.data(), O_CLOEXEC);
+    mDescriptor = openat(mDirectory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    // An unnamed file is named at the commit through its link under /proc.
+    if (mDescriptor >= 0 && access(ProcPath(mDescriptor).c_str(), F_OK) != 0) {
+      close(mDescriptor);
+      mDescriptor = -1;
+      errno = EOPNOTSUPP;
     }
+    mUnnamed = mDescriptor >= 0;
+    if (mDescriptor < 0 && NoUnnamedFiles(errno))
+      errno = MakeTemporaryName(mName, mTempName, [this](const std::string& temp) {
+        mDescriptor = openat(mDirectory, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return mDescriptor < 0 ? errno : 0;
+      });
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
       // A directory that takes no new file, holding a file the user may write: written in place.
-      mTarget.clear();
+      close(mDirectory);
+      mDirectory = -1;
       mExisted = false;
       return OpenStream(target);
     }
     if (mDescriptor < 0) Fail(std::strerror(errno));
-    mTempPath = temp;
-    mSignalSlot = RecordTemporaryFile(mTempPath);
+    if (!mTempName.empty()) mSignalSlot = RecordTemporaryFile(mDirectory, mTempName);
   }
   if (!existing) {
     fchmod(mDescriptor, NewFileMode());
@@ -267,26 +374,48 @@ void PendingFile::Commit() {
   CommitAll({this});
 }
 
+// A named file is closed before anything is delivered, so that a write error which the file
+// system reports only on close (NFS) fails the commit before the streams are sent. An unnamed one
+// would vanish with its descriptor: it is closed once it is linked (Replace), on the local file
+// systems that make unnamed files and report no such error.
 void PendingFile::Finish() {
-  if (IsStream()) return;
+  if (IsStream() || mUnnamed) return;
   const int closed = close(mDescriptor);
   mDescriptor = -1;
   if (closed != 0) Fail(std::strerror(errno));
 }
 
-// The new file takes the target's place; the previous one, if any, is kept at the temporary path
+// Gives the unnamed file a temporary name in the target's directory, where it now is.
+void PendingFile::Link() {
+  const std::string source = ProcPath(mDescriptor);
+  const int error = MakeTemporaryName(mName, mTempName, [&](const std::string& temp) {
+    return linkat(AT_FDCWD, source.c_str(), mDirectory, temp.c_str(), AT_SYMLINK_FOLLOW) == 0
+               ? 0
+               : errno;
+  });
+  if (error != 0) Fail(std::strerror(error));
+  mUnnamed = false;
+  mSignalSlot = RecordTemporaryFile(mDirectory, mTempName);
+  const int closed = close(mDescriptor);
+  mDescriptor = -1;
+  if (closed != 0) Fail(std::strerror(errno));
+}
+
+// The new file takes the target's place; the previous one, if any, is kept at the temporary name
 // until Keep or Undo where the file system can exchange the two.
 void PendingFile::Replace() {
+  if (mUnnamed) Link();
   if (mExisted) {
-    if (renameat2(AT_FDCWD, mTempPath.c_str(), AT_FDCWD, mTarget.c_str(), RENAME_EXCHANGE) == 0) {
+    if (renameat2(mDirectory, mTempName.c_str(), mDirectory, mName.c_str(), RENAME_EXCHANGE) == 0) {
       mSwapped = true;
       return;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) Fail(std::strerror(errno));
   }
-  if (std::rename(mTempPath.c_str(), mTarget.c_str()) != 0) Fail(std::strerror(errno));
+  if (renameat(mDirectory, mTempName.c_str(), mDirectory, mName.c_str()) != 0)
+    Fail(std::strerror(errno));
   mRenamed = !mExisted;
-  if (!mExisted) mTempPath.clear();
+  if (!mExisted) mTempName.clear();
 }
 
 // Room for the new content in a regular file written in place, taken before any of its old content
@@ -326,17 +455,17 @@ void PendingFile::Send() {
 }
 
 void PendingFile::Keep() {
-  if (mSwapped) unlink(mTempPath.c_str());
-  mTempPath.clear();
+  if (mSwapped) unlinkat(mDirectory, mTempName.c_str(), 0);
+  mTempName.clear();
   mCommitted = true;
   ForgetTemporaryFile(mSignalSlot);
 }
 
 void PendingFile::Undo() {
   if (mSwapped &&
-      renameat2(AT_FDCWD, mTempPath.c_str(), AT_FDCWD, mTarget.c_str(), RENAME_EXCHANGE) == 0)
+      renameat2(mDirectory, mTempName.c_str(), mDirectory, mName.c_str(), RENAME_EXCHANGE) == 0)
     mSwapped = false;
-  if (mRenamed) unlink(mTarget.c_str());
+  if (mRenamed) unlinkat(mDirectory, mName.c_str(), 0);
   mRenamed = false;
 }
 

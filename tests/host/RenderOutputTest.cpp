@@ -1,8 +1,8 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
-// and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
-// scale, a WAV input cut short, and the temporary files that a signal ending the render leaves
-// behind (none).
+// and symbolic links, the mode and owner of a replaced file, a file written in place on a full
+// disk, the report of a render beyond full scale, a WAV input cut short, the temporary files that
+// a signal ending the render leaves behind (none), and OUT's directory renamed mid-render.
 
 #include <fcntl.h>
 #include <grp.h>
@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -94,6 +96,27 @@ void ExpectCompleteFmtChunk(const std::string& bytes) {
   if (tag == 1 && size == 16) return;
   ASSERT_GE(size, 18u) << "format tag " << tag;
   EXPECT_EQ(size, 18 + LittleEndian(bytes, 36, 2)) << "format tag " << tag;
+}
+
+// How many files directly in the directory (named, or unnamed: "DIR/#123 (deleted)") the process
+// holds open, `except` excluded.
+int FilesOpenIn(pid_t pid, const fs::path& directory, const fs::path& except) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.parent_path() == directory && target != except) ++count;
+  }
+  return count;
+}
+
+// Whether the process catches the signal (its handler is not the default or ignore).
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
 }
 
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
@@ -171,6 +194,22 @@ class RenderOutput : public korvo_test::CliTest {
     return partials;
   }
 
+  // Starts a render of the FIFO into out and state, gives it the first kFifoHead bytes of IN and
+  // waits until it holds both files it prepares open; returns the FIFO's writing end.
+  int StartFifoRender(Child& child, const fs::path& fifo, const fs::path& out,
+                      const fs::path& state) {
+    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    EXPECT_GE(writer, 0);
+    const std::string head = ReadBytes(mIn).substr(0, kFifoHead);
+    EXPECT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    for (int i = 0; i < 1000 && FilesOpenIn(child.pid, out.parent_path(), fifo) < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(FilesOpenIn(child.pid, out.parent_path(), fifo), 2);
+    return writer;
+  }
+
+  static constexpr size_t kFifoHead = 4096;
   fs::path mIn;
   Audio mInput;
 };
@@ -631,34 +670,31 @@ TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
   EXPECT_EQ(ReadAudio(out).samples, std::vector<float>(2494, 0.25f));
 }
 
-// A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
-// its temporary files (OUT's and the state file's) and ends by the same signal, leaving both
-// targets as they were. The killed renders read a FIFO that holds the header and a few frames,
-// and wait for more while their temporary files exist.
+// A render that a signal ends (SIGKILL included), or SIGXFSZ stops at the file size limit, leaves
+// no temporary file, OUT's or the state file's, and both targets as they were; it ends by the same
+// signal, which it catches unless it is SIGKILL (to remove any temporary file that has a name).
+// The killed renders read a FIFO that holds the header and a few frames, and wait for more.
 TEST_F(RenderOutput, ASignalEndingTheRenderRemovesItsTemporaryFiles) {
   const fs::path out = mDir / "out.wav";
   const fs::path state = mDir / "state.bin";
   korvo_test::WriteBytes(out, "previous");
   korvo_test::WriteBytes(state, "previous state");
-  const std::string head = ReadBytes(mIn).substr(0, 4096);
   const fs::path fifo = mDir / "fifo.wav";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   const std::set<std::string> before = Listing();
 
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGKILL, SIGXFSZ}) {
     SCOPED_TRACE(strsignal(signal));
     Child child;
     if (signal == SIGXFSZ) {
       // The output grows beyond the limit: the kernel stops the write with the signal.
       child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 8192);
     } else {
-      child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
-      const int writer = open(fifo.c_str(), O_WRONLY);
-      ASSERT_GE(writer, 0);
-      ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-      for (int i = 0; i < 1000 && Partials().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      EXPECT_EQ(Partials().size(), 2u);
+      const int writer = StartFifoRender(child, fifo, out, state);
+      if (signal != SIGKILL) {
+        EXPECT_TRUE(Catches(child.pid, signal));
+      }
       kill(child.pid, signal);
       close(writer);
     }
@@ -669,6 +705,42 @@ TEST_F(RenderOutput, ASignalEndingTheRenderRemovesItsTemporaryFiles) {
     EXPECT_EQ(ReadBytes(out), "previous");
     EXPECT_EQ(ReadBytes(state), "previous state");
   }
+}
+
+// OUT's directory renamed while the render runs receives OUT and the state file where it now is,
+// and keeps nothing else; nothing is left where it was.
+TEST_F(RenderOutput, ADirectoryRenamedMidRenderReceivesTheFilesWhereItIs) {
+  const fs::path reference = mDir / "reference.wav";
+  const fs::path referenceState = mDir / "reference.state";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {"--state-out", referenceState.string()})).status,
+            0);
+  const fs::path takes = mDir / "takes";
+  fs::create_directory(takes);
+  korvo_test::WriteBytes(takes / "out.wav", "previous");
+  korvo_test::WriteBytes(takes / "state.bin", "previous state");
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+
+  Child child;
+  const int writer = StartFifoRender(child, fifo, takes / "out.wav", takes / "state.bin");
+  const fs::path moved = mDir / "moved";
+  fs::rename(takes, moved);
+  // A render that ends early makes the write fail rather than end the test.
+  const sighandler_t previous = std::signal(SIGPIPE, SIG_IGN);
+  const std::string rest = ReadBytes(mIn).substr(kFifoHead);
+  EXPECT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(writer);
+  std::signal(SIGPIPE, previous);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(moved / "out.wav") == ReadBytes(reference));
+  EXPECT_EQ(ReadBytes(moved / "state.bin"), ReadBytes(referenceState));
+  std::set<std::string> inMoved;
+  for (const auto& entry : fs::directory_iterator(moved))
+    inMoved.insert(entry.path().filename().string());
+  EXPECT_EQ(inMoved, (std::set<std::string>{"out.wav", "state.bin"}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"fifo.wav", "in.wav", "moved", "reference.state",
+                                              "reference.wav"}));
 }
 
 }  // namespace
