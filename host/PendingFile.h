@@ -4,24 +4,34 @@
 // what it is ("output", "state file").
 //
 // What the target path names decides how it is written:
-// - nothing, or a regular file: a temporary file "<target>.partial-XXXXXX" beside it (".partial-"
-//   and six characters in its directory for a name too long to take the suffix), renamed onto it
-//   on commit. A new file gets the permissions a new file gets under the umask; a replaced one
-//   keeps its permission bits and, where the process may set them, its owner and group. An
-//   existing file that the process may not write is refused at once. One with other (hard)
-//   links, or in a directory where no new file may be made, is written in place as a stream is.
+// - nothing, or a regular file: an unnamed file in the target's directory, given a temporary name
+//   "<target>.partial-XXXXXX" (".partial-" and six characters for a name too long to take the
+//   suffix) on commit and renamed onto the target. Where the file system makes no unnamed files,
+//   the file has that name from the start. The directory is the one the path named when the file
+//   was prepared: renamed since, it receives the file where it now is. A new file gets the
+//   permissions a new file gets under the umask; a replaced one keeps its permission bits and,
+//   where the process may set them, its owner and group. An existing file that the process may not
+//   write is refused at once. One with other (hard) links, or in a directory where no new file may
+//   be made, is written in place as a stream is.
 // - a symbolic link: the link stays, and the file it leads to (through any chain of links) is the
 //   target, as above; a link to nothing creates the file it names.
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
-//   reader). The content is spooled into an unnamed temporary file and sent on commit, so that a
-//   failed command sends nothing. So is a regular file reached through /proc (/dev/stdout and the
-//   other descriptor links), which is emptied first.
+//   reader). The content is spooled into an unnamed temporary file, never on a standard
+//   descriptor, and sent on commit, so that a failed command sends nothing. So is a regular file
+//   reached through /proc (/dev/stdout and the other descriptor links). A regular file written in
+//   place first gets room for the new content (fallocate), so that a full file system fails the
+//   commit with the file as it was; it is then overwritten from the start and cut to the new
+//   length. Where the file system cannot reserve space, a full one can leave it partly written.
 // - a directory: refused at once.
-// Standard output is a stream in the same way; on the command line "-" names it.
+// Standard output is a stream in the same way; on the command line "-" names it. Standard output
+// that the command found closed (StandardStreams.h) is refused at once, named by "-" or through
+// /proc.
 //
-// A temporary file beside a target is removed if the process ends by SIGINT, SIGTERM, SIGHUP,
-// SIGPIPE or SIGXFSZ; the process then ends by the same signal. Signals that were ignored when
-// the first file was prepared stay ignored.
+// A temporary name is removed if the process ends by a signal whose default action ends it (all
+// but SIGKILL, which no handler may take; the real-time signals too); the process then ends by the
+// same signal. Signals that were ignored, or had a handler of their own, when the first file was
+// prepared keep it. An unnamed file goes with the process however it ends, SIGKILL included; a
+// named one is left behind by SIGKILL.
 
 #include <sys/stat.h>
 
@@ -34,7 +44,8 @@ namespace korvo_host {
 class PendingFile {
  public:
   PendingFile(const std::string& path, const std::string& what);
-  // Standard output; refused when it is a terminal, by a usage error of the message given.
+  // Standard output; refused when it is closed, and when it is a terminal by a usage error of the
+  // message given.
   struct StandardOutput {};
   PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal);
   // The file that a command-line argument names: standard output for "-" (as above), else the
@@ -62,31 +73,41 @@ class PendingFile {
 
   // Delivers all of the files, or none as far as can be: streams first (what a stream has
   // received cannot be taken back, so a failing one leaves every other target as it was), then
-  // the renames, with the signals that end the process held, each undone when a later one fails.
+  // the temporary names and renames, with the signals that end the process held, each undone when
+  // a later one fails.
   static void CommitAll(const std::vector<PendingFile*>& files);
 
  private:
   bool IsStream() const { return mStream >= 0; }
+  // Opens what the path names; a failure leaves nothing open (Release).
+  void Prepare();
+  // Closes what is open and removes the temporary name unless committed.
+  void Release();
   void OpenStream(const std::string& target);
   // Opens the unnamed temporary file that holds a stream's content until the commit.
   void Spool();
   void CreateBeside(const std::string& target, const struct stat* existing);
   void Finish();
+  void Link();
   void Replace();
+  void Reserve(off_t size);
   void Send();
   void Keep();
   void Undo();
 
   std::string mPath;
   std::string mWhat;
-  std::string mTarget;    // the file a rename replaces
-  std::string mTempPath;  // the temporary file beside it, empty for a stream
+  int mDirectory = -1;    // the directory of the file a rename replaces, opened at the start
+  std::string mName;      // that file's name in it
+  std::string mTempName;  // the temporary name in it: the new file, or after an exchange the
+                          // previous one; empty for none
   int mDescriptor = -1;
-  int mStream = -1;  // the stream target's descriptor
+  bool mUnnamed = false;  // the new file has no name yet
+  int mStream = -1;       // the stream target's descriptor
   bool mOwnsStream = false;
   bool mTruncate = false;  // a regular file written in place loses its previous bytes
   bool mExisted = false;   // the target was there before
-  bool mSwapped = false;   // the previous target now sits at mTempPath
+  bool mSwapped = false;   // the previous target now sits at mTempName
   bool mRenamed = false;   // the target holds the new file
   bool mCommitted = false;
   int mSignalSlot = -1;

@@ -15,6 +15,7 @@
 #include "InfoCommands.h"
 #include "Options.h"
 #include "RenderCommand.h"
+#include "StandardStreams.h"
 
 namespace {
 
@@ -45,6 +46,22 @@ void FlushStandardOutput() {
   if (flushed == 0 && !std::ferror(stdout)) return;
   throw Failure(std::string("cannot write standard output: ") +
                 std::strerror(flushed != 0 ? errno : EIO));
+}
+
+// Whether the command writes to standard output: the information commands always, render and
+// editor where an output is "-".
+bool WritesStandardOutput(const CommandOptions& options) {
+  switch (options.command) {
+    case Command::kRender:
+      return options.output == "-" || options.stateOut == "-";
+    case Command::kEditor:
+      return options.output == "-";
+    case Command::kDescribe:
+    case Command::kParams:
+    case Command::kVersion:
+      return true;
+  }
+  return true;
 }
 
 void RunCommand(const CommandOptions& options) {
@@ -84,11 +101,16 @@ int Run(const std::vector<std::string>& args) {
   // Every failure ends in a message of the command's own; the text of an exception from the
   // standard library is shown only for one that nothing here expected.
   try {
+    // A command that writes to standard output fails at once, having written nothing, when it is
+    // closed.
     if (help) {
+      RequireStandardOutput();
       RunHelp(rest);
     } else if (const CommandOptions options = ParseOptions(command, rest); options.help) {
+      RequireStandardOutput();
       std::fputs(Usage(command).c_str(), stdout);
     } else {
+      if (WritesStandardOutput(options)) RequireStandardOutput();
       RunCommand(options);
     }
     FlushStandardOutput();
@@ -112,5 +134,9 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!OpenClosedStandardDescriptors()) {
+    std::fprintf(stderr, "korvo: cannot open /dev/null: %s\n", std::strerror(errno));
+    return kExitFailure;
+  }
   return Run(std::vector<std::string>(argv + 1, argv + argc));
 }

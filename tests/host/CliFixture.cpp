@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -125,6 +126,8 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   if (!mWorkingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, mWorkingDir.c_str());
+  for (const int descriptor : mClosedDescriptors)
+    posix_spawn_file_actions_addclose(&actions, descriptor);
   pid_t pid = 0;
   RunResult result;
   const int spawned = posix_spawn(&pid, KORVO_CLI, &actions, nullptr, argv.data(), envp.data());
@@ -136,8 +139,9 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (mStandardOutput.empty()) result.out = ReadBytes(outPath);
-  result.err = ReadBytes(errPath);
+  if (mStandardOutput.empty() && !mClosedDescriptors.count(STDOUT_FILENO))
+    result.out = ReadBytes(outPath);
+  if (!mClosedDescriptors.count(STDERR_FILENO)) result.err = ReadBytes(errPath);
   return result;
 }
 

@@ -57,6 +57,9 @@ class CliTest : public ::testing::Test {
   // Where Run sends the command's standard output; the scratch file "stdout" (read back into
   // RunResult::out) when empty.
   std::filesystem::path mStandardOutput;
+  // The standard descriptors (0 to 2) that Run leaves closed in the command; a closed standard
+  // output or error is read back as empty.
+  std::set<int> mClosedDescriptors;
 };
 
 }  // namespace korvo_test

@@ -1,15 +1,17 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
-// and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
-// scale, a WAV input cut short, and the temporary files that a signal ending the render leaves
-// behind (none).
+// and symbolic links, the mode and owner of a replaced file, a file written in place on a full
+// disk, the report of a render beyond full scale, a WAV input cut short, the temporary files that
+// a signal ending the render leaves behind (none), and OUT's directory renamed mid-render.
 
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,8 +22,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,6 +96,27 @@ void ExpectCompleteFmtChunk(const std::string& bytes) {
   if (tag == 1 && size == 16) return;
   ASSERT_GE(size, 18u) << "format tag " << tag;
   EXPECT_EQ(size, 18 + LittleEndian(bytes, 36, 2)) << "format tag " << tag;
+}
+
+// How many files directly in the directory (named, or unnamed: "DIR/#123 (deleted)") the process
+// holds open, `except` excluded.
+int FilesOpenIn(pid_t pid, const fs::path& directory, const fs::path& except) {
+  int count = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.parent_path() == directory && target != except) ++count;
+  }
+  return count;
+}
+
+// Whether the process catches the signal (its handler is not the default or ignore).
+bool Catches(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0)
+      return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+  return false;
 }
 
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
@@ -169,6 +194,22 @@ class RenderOutput : public korvo_test::CliTest {
     return partials;
   }
 
+  // Starts a render of the FIFO into out and state, gives it the first kFifoHead bytes of IN and
+  // waits until it holds both files it prepares open; returns the FIFO's writing end.
+  int StartFifoRender(Child& child, const fs::path& fifo, const fs::path& out,
+                      const fs::path& state) {
+    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    EXPECT_GE(writer, 0);
+    const std::string head = ReadBytes(mIn).substr(0, kFifoHead);
+    EXPECT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    for (int i = 0; i < 1000 && FilesOpenIn(child.pid, out.parent_path(), fifo) < 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(FilesOpenIn(child.pid, out.parent_path(), fifo), 2);
+    return writer;
+  }
+
+  static constexpr size_t kFifoHead = 4096;
   fs::path mIn;
   Audio mInput;
 };
@@ -513,6 +554,77 @@ TEST_F(RenderOutput, LinkedFilesAndFilesInClosedDirectoriesAreWrittenInPlace) {
   fs::permissions(closed, fs::perms(0755));
 }
 
+// A file written in place (one with another hard link, or in a directory that takes no new file)
+// on a file system too full for the new content fails the render before any of its bytes goes:
+// it keeps them under every name, and nothing is left beside it. A previous file larger than the
+// new one holds room enough, and is cut to the new length. The file system is a small tmpfs that
+// the test mounts; run as root, the closed directory is checked as the user nobody, who owns the
+// file.
+TEST_F(RenderOutput, AFileWrittenInPlaceOnAFullDiskKeepsItsBytes) {
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  const std::string expected = ReadBytes(reference);
+  const fs::path small = mDir / "small";
+  fs::create_directory(small);
+  if (geteuid() != 0 || mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m,mode=0777") != 0)
+    GTEST_SKIP() << "mounting a tmpfs needs root (" << std::strerror(errno) << ")";
+  struct Unmount {
+    const fs::path& path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small};
+  fs::permissions(mDir, fs::perms(0777));
+  constexpr int kNobody = 65534;
+  const fs::path closed = small / "closed";
+  fs::create_directory(closed);
+  const fs::path linked = small / "out.wav";
+  const fs::path kept = closed / "kept.wav";
+  korvo_test::WriteBytes(linked, "previous");
+  fs::create_hard_link(linked, small / "other.wav");
+  korvo_test::WriteBytes(kept, "previous");
+  ASSERT_EQ(chown(kept.c_str(), kNobody, kNobody), 0);
+  fs::permissions(closed, fs::perms(0555));
+  const auto listing = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(small))
+      names.insert(fs::relative(entry.path(), small).string());
+    return names;
+  };
+  // All but a few pages taken, fewer than the output needs.
+  const auto fill = [&] {
+    fs::remove(small / "filler");
+    struct statvfs space {};
+    ASSERT_EQ(statvfs(small.c_str(), &space), 0);
+    const size_t left = 4 * space.f_frsize;
+    ASSERT_LT(left, expected.size());
+    korvo_test::WriteBytes(small / "filler",
+                           std::string(space.f_bavail * space.f_frsize - left, 'f'));
+  };
+  fill();
+  const std::set<std::string> before = listing();
+
+  for (const auto& [out, uid] : {std::pair<fs::path, int>{linked, -1}, {kept, kNobody}}) {
+    SCOPED_TRACE(out);
+    const int status = Spawn(RenderArgs(out.string(), {}), 0, uid).Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+    EXPECT_NE(
+        ChildErr().find("cannot write output '" + out.string() + "': No space left on device"),
+        std::string::npos)
+        << ChildErr();
+    EXPECT_TRUE(ReadBytes(out) == "previous");
+    EXPECT_EQ(listing(), before);
+  }
+  EXPECT_TRUE(ReadBytes(small / "other.wav") == "previous");
+
+  fs::remove(small / "filler");
+  korvo_test::WriteBytes(linked, std::string(expected.size() + 50000, 'p'));
+  fill();
+  const RunResult result = Run(RenderArgs(linked.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(ReadBytes(linked) == expected);
+  EXPECT_TRUE(ReadBytes(small / "other.wav") == expected);
+  EXPECT_EQ(listing(), before);
+}
+
 // OUT and the state file reach their targets together or not at all: when the state file's rename
 // fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
 // nobody may create files and write the state file (mode 666) but not rename over it, as it
@@ -558,34 +670,31 @@ TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
   EXPECT_EQ(ReadAudio(out).samples, std::vector<float>(2494, 0.25f));
 }
 
-// A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
-// its temporary files (OUT's and the state file's) and ends by the same signal, leaving both
-// targets as they were. The killed renders read a FIFO that holds the header and a few frames,
-// and wait for more while their temporary files exist.
+// A render that a signal ends (SIGKILL included), or SIGXFSZ stops at the file size limit, leaves
+// no temporary file, OUT's or the state file's, and both targets as they were; it ends by the same
+// signal, which it catches unless it is SIGKILL (to remove any temporary file that has a name).
+// The killed renders read a FIFO that holds the header and a few frames, and wait for more.
 TEST_F(RenderOutput, ASignalEndingTheRenderRemovesItsTemporaryFiles) {
   const fs::path out = mDir / "out.wav";
   const fs::path state = mDir / "state.bin";
   korvo_test::WriteBytes(out, "previous");
   korvo_test::WriteBytes(state, "previous state");
-  const std::string head = ReadBytes(mIn).substr(0, 4096);
   const fs::path fifo = mDir / "fifo.wav";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   const std::set<std::string> before = Listing();
 
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGKILL, SIGXFSZ}) {
     SCOPED_TRACE(strsignal(signal));
     Child child;
     if (signal == SIGXFSZ) {
       // The output grows beyond the limit: the kernel stops the write with the signal.
       child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 8192);
     } else {
-      child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
-      const int writer = open(fifo.c_str(), O_WRONLY);
-      ASSERT_GE(writer, 0);
-      ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-      for (int i = 0; i < 1000 && Partials().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      EXPECT_EQ(Partials().size(), 2u);
+      const int writer = StartFifoRender(child, fifo, out, state);
+      if (signal != SIGKILL) {
+        EXPECT_TRUE(Catches(child.pid, signal));
+      }
       kill(child.pid, signal);
       close(writer);
     }
@@ -596,6 +705,42 @@ TEST_F(RenderOutput, ASignalEndingTheRenderRemovesItsTemporaryFiles) {
     EXPECT_EQ(ReadBytes(out), "previous");
     EXPECT_EQ(ReadBytes(state), "previous state");
   }
+}
+
+// OUT's directory renamed while the render runs receives OUT and the state file where it now is,
+// and keeps nothing else; nothing is left where it was.
+TEST_F(RenderOutput, ADirectoryRenamedMidRenderReceivesTheFilesWhereItIs) {
+  const fs::path reference = mDir / "reference.wav";
+  const fs::path referenceState = mDir / "reference.state";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {"--state-out", referenceState.string()})).status,
+            0);
+  const fs::path takes = mDir / "takes";
+  fs::create_directory(takes);
+  korvo_test::WriteBytes(takes / "out.wav", "previous");
+  korvo_test::WriteBytes(takes / "state.bin", "previous state");
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+
+  Child child;
+  const int writer = StartFifoRender(child, fifo, takes / "out.wav", takes / "state.bin");
+  const fs::path moved = mDir / "moved";
+  fs::rename(takes, moved);
+  // A render that ends early makes the write fail rather than end the test.
+  const sighandler_t previous = std::signal(SIGPIPE, SIG_IGN);
+  const std::string rest = ReadBytes(mIn).substr(kFifoHead);
+  EXPECT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(writer);
+  std::signal(SIGPIPE, previous);
+  const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(moved / "out.wav") == ReadBytes(reference));
+  EXPECT_EQ(ReadBytes(moved / "state.bin"), ReadBytes(referenceState));
+  std::set<std::string> inMoved;
+  for (const auto& entry : fs::directory_iterator(moved))
+    inMoved.insert(entry.path().filename().string());
+  EXPECT_EQ(inMoved, (std::set<std::string>{"out.wav", "state.bin"}));
+  EXPECT_EQ(Listing(), (std::set<std::string>{"fifo.wav", "in.wav", "moved", "reference.state",
+                                              "reference.wav"}));
 }
 
 }  // namespace
