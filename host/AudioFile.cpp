@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "CommandError.h"
+#include "InputFile.h"
 
 namespace korvo_host {
 
@@ -117,9 +118,14 @@ std::string ExtensionOf(const std::string& path) {
 
 }  // namespace
 
-AudioReader::AudioReader(const std::string& path) : mPath(path) {
+AudioReader::AudioReader(const std::string& path)
+    : mPath(path), mInput(std::make_unique<InputFile>(path, InputFile::Kind::kStream)) {
+  if (mInput->GetFault() == InputFile::Fault::kCannotOpen)
+    throw Failure("cannot read input " + Quoted(path) + ": " + mInput->FaultText());
+  if (mInput->GetFault() != InputFile::Fault::kNone)
+    throw Failure("input " + Quoted(path) + " " + mInput->FaultText());
   SF_INFO info{};
-  mFile = sf_open(path.c_str(), SFM_READ, &info);
+  mFile = sf_open_fd(mInput->Descriptor(), SFM_READ, &info, SF_FALSE);
   if (!mFile) throw Failure("cannot read input " + Quoted(path) + ": " + sf_strerror(nullptr));
   mSampleRate = info.samplerate;
   mChannels = info.channels;

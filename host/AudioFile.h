@@ -15,6 +15,10 @@
 
 namespace korvo_host {
 
+class InputFile;
+
+// IN, "-" for standard input: a regular file, or a stream (a FIFO, a pipe), which libsndfile reads
+// as it comes.
 class AudioReader {
  public:
   explicit AudioReader(const std::string& path);
@@ -36,6 +40,7 @@ class AudioReader {
 
  private:
   std::string mPath;
+  std::unique_ptr<InputFile> mInput;
   SNDFILE* mFile = nullptr;
   int mSampleRate = 0;
   int mChannels = 0;
