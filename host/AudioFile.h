@@ -16,9 +16,11 @@
 namespace korvo_host {
 
 class InputFile;
+class InputBytes;
 
 // IN, "-" for standard input: a regular file, or a stream (a FIFO, a pipe), which libsndfile reads
-// as it comes.
+// as it comes. A WAV file whose data chunk gives no size (0, as a writer to a pipe may leave it)
+// is read to its end, as one whose size is 0xFFFFFFFF; the file itself is never changed.
 class AudioReader {
  public:
   explicit AudioReader(const std::string& path);
@@ -29,8 +31,10 @@ class AudioReader {
   int SampleRate() const { return mSampleRate; }
   int Channels() const { return mChannels; }
   const std::string& Path() const { return mPath; }
-  // The frames the file holds, and the frames its header claims (the two differ for a WAV file
-  // whose data chunk was cut short; the claim is the held count where the header says nothing).
+  // The frames the file held when it was opened (for a stream, those its header claims), and the
+  // frames its header claims: the two differ for a WAV file of integer or float samples whose
+  // data chunk was cut short. The claim is the held count where the header says nothing, or where
+  // its size does not tell the frames (a compressed format).
   int64_t Frames() const { return mFrames; }
   int64_t ClaimedFrames() const { return mClaimedFrames; }
 
@@ -41,6 +45,7 @@ class AudioReader {
  private:
   std::string mPath;
   std::unique_ptr<InputFile> mInput;
+  std::unique_ptr<InputBytes> mBytes;  // what libsndfile reads of a regular file
   SNDFILE* mFile = nullptr;
   int mSampleRate = 0;
   int mChannels = 0;

@@ -1,8 +1,8 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
 // and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
-// scale, a WAV input cut short, and the temporary files that a signal ending the render leaves
-// behind (none).
+// scale, a WAV input cut short, one whose data chunk has no size or a wrong block alignment, and
+// the temporary files that a signal ending the render leaves behind (none).
 
 #include <fcntl.h>
 #include <grp.h>
@@ -92,6 +92,24 @@ void ExpectCompleteFmtChunk(const std::string& bytes) {
   if (tag == 1 && size == 16) return;
   ASSERT_GE(size, 18u) << "format tag " << tag;
   EXPECT_EQ(size, 18 + LittleEndian(bytes, 36, 2)) << "format tag " << tag;
+}
+
+// The offset of the first chunk of a RIFF file with the given identifier (its header, 8 bytes
+// before its contents).
+size_t ChunkAt(const std::string& bytes, const char* id) {
+  size_t at = 12;
+  while (at + 8 <= bytes.size() && bytes.compare(at, 4, id) != 0) {
+    const uint32_t size = LittleEndian(bytes, at + 4, 4);
+    at += 8 + size + (size & 1);
+  }
+  EXPECT_LE(at + 8, bytes.size()) << "no chunk " << id;
+  return at;
+}
+
+// The bytes with a little-endian field of `count` bytes at `at` set to `value`.
+std::string WithField(std::string bytes, size_t at, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
 }
 
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
@@ -556,6 +574,73 @@ TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
                             "' is cut short: its data chunk claims 8820 frames, the file holds "
                             "2494\n");
   EXPECT_EQ(ReadAudio(out).samples, std::vector<float>(2494, 0.25f));
+}
+
+// A data chunk whose size tells nothing of its length (0 or 0xFFFFFFFF, as a writer to a pipe
+// leaves it) is rendered to the end of the file, bit for bit as the file with its true size, from
+// a named IN and from standard input; the file itself stays as it is.
+TEST_F(RenderOutput, ADataChunkOfUnknownSizeIsRenderedToTheEnd) {
+  const fs::path out = mDir / "out.wav";
+  ASSERT_EQ(Run(RenderArgs(out.string(), {})).status, 0);
+  const std::vector<float> expected = ReadAudio(out).samples;
+  const std::string bytes = ReadBytes(mIn);
+  const size_t data = ChunkAt(bytes, "data");
+  for (const uint32_t size : {0u, 0xFFFFFFFFu})
+    for (const bool standardInput : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (standardInput ? " from standard input" : ""));
+      const std::string odd = WithField(bytes, data + 4, size, 4);
+      korvo_test::WriteBytes(mIn, odd);
+      mStandardInput = standardInput ? mIn : fs::path();
+      const RunResult result =
+          Run({"render", standardInput ? "-" : mIn.string(), out.string(), "--block", "300"});
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(SameBits(ReadAudio(out).samples, expected));
+      EXPECT_TRUE(ReadBytes(mIn) == odd);
+    }
+}
+
+// The frames a data chunk claims follow from the channels and the sample width, whatever the fmt
+// chunk's block alignment says, and a compressed format (whose frames the size does not tell)
+// claims none: no warning for a whole file, the claim from the samples for a file cut short.
+TEST_F(RenderOutput, ADataChunkClaimsTheFramesOfItsSamples) {
+  struct ClaimCase {
+    const char* what;
+    int format;
+    int channels;
+    size_t keptBytes;  // of the data chunk; 0 keeps it whole
+    std::string warning;
+  };
+  const ClaimCase cases[] = {
+      {"whole float, block alignment 1", SF_FORMAT_FLOAT, 1, 0, ""},
+      {"whole 16-bit stereo, block alignment 1", SF_FORMAT_PCM_16, 2, 0, ""},
+      {"16-bit stereo cut short, block alignment 1", SF_FORMAT_PCM_16, 2, 4 * 500,
+       "its data chunk claims 2000 frames, the file holds 500"},
+      {"MS ADPCM cut short", SF_FORMAT_MS_ADPCM, 1, 1000, ""},
+  };
+  for (const ClaimCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAudio(mIn, Audio{44100, c.channels, std::vector<float>(2000 * c.channels, 0.25f)},
+               SF_FORMAT_WAV | c.format);
+    const std::vector<float> whole = ReadAudio(mIn).samples;
+    std::string bytes = ReadBytes(mIn);
+    const size_t data = ChunkAt(bytes, "data");
+    if (c.format != SF_FORMAT_MS_ADPCM) bytes = WithField(bytes, ChunkAt(bytes, "fmt ") + 20, 1, 2);
+    if (c.keptBytes != 0) bytes.resize(data + 8 + c.keptBytes);
+    korvo_test::WriteBytes(mIn, bytes);
+
+    const fs::path out = mDir / "out.wav";
+    const RunResult result = Run(RenderArgs(out.string(), kBypass));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning.empty() ? ""
+                                            : "korvo render: warning: input '" + mIn.string() +
+                                                  "' is cut short: " + c.warning + "\n");
+    if (c.format != SF_FORMAT_MS_ADPCM) {
+      const size_t kept = c.keptBytes == 0 ? whole.size() : c.keptBytes / 2;
+      EXPECT_TRUE(SameBits(ReadAudio(out).samples,
+                           std::vector<float>(whole.begin(), whole.begin() + kept)));
+    }
+  }
 }
 
 // A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
