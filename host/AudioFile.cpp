@@ -240,6 +240,10 @@ AudioReader::~AudioReader() {
   if (mFile) sf_close(mFile);
 }
 
+bool AudioReader::IsStream() const {
+  return !mInput->IsRegular();
+}
+
 int AudioReader::Read(float* interleaved, int nFrames) {
   // libsndfile may return fewer frames than asked before the end; keep reading until the block is
   // full, so that block boundaries do not depend on the decoder.

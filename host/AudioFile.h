@@ -37,6 +37,7 @@ class AudioReader {
   // its size does not tell the frames (a compressed format).
   int64_t Frames() const { return mFrames; }
   int64_t ClaimedFrames() const { return mClaimedFrames; }
+  bool IsStream() const;
 
   // Reads up to nFrames interleaved frames; fewer only at the end of the file. Integer formats
   // come scaled to [-1, 1).

@@ -99,6 +99,12 @@ void RunRender(const CommandOptions& options) {
     millisecondsPumped = milliseconds;
     if (nFrames < block) break;
   }
+  if (!reader.IsStream() && framesRendered < reader.Frames())
+    std::fprintf(stderr,
+                 "korvo render: warning: input '%s' ended after %lld frames; it held %lld when it "
+                 "was opened\n",
+                 reader.Path().c_str(), static_cast<long long>(framesRendered),
+                 static_cast<long long>(reader.Frames()));
 
   if (stateOut) {
     const std::vector<uint8_t> payload = instance->SaveState();

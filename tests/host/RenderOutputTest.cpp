@@ -1,15 +1,18 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
 // and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
-// scale, a WAV input cut short, one whose data chunk has no size or a wrong block alignment, and
-// the temporary files that a signal ending the render leaves behind (none).
+// scale, a WAV input cut short, one whose data chunk has no size or a wrong block alignment, one
+// that shrinks while it is read, and the temporary files that a signal ending the render leaves
+// behind (none).
 
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -123,6 +127,56 @@ struct Child {
   }
 };
 
+// The file offset of a traced process's descriptor, from /proc.
+uint64_t FilePosition(pid_t pid, uint64_t descriptor) {
+  std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(descriptor));
+  std::string field;
+  uint64_t position = 0;
+  while (info >> field && field != "pos:") {
+  }
+  info >> position;
+  return position;
+}
+
+// Traces a child spawned for tracing until its first read of `file` (read or pread) that reaches
+// beyond `length` bytes, cuts the file to that length just before the read runs, so that the read
+// comes back short at that point, and lets the child go on untraced. Returns its wait status, or
+// -1 where it could not be traced.
+int TruncateOnRead(const Child& child, const fs::path& file, uint64_t length) {
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  if (!WIFSTOPPED(status)) return WIFEXITED(status) && WEXITSTATUS(status) == 126 ? -1 : status;
+  ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  const fs::path target = fs::canonical(file);
+  const std::string descriptors = "/proc/" + std::to_string(child.pid) + "/fd/";
+  int pending = 0;  // a signal the child received, passed on as it resumes
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child.pid, nullptr, pending);
+    pending = 0;
+    waitpid(child.pid, &status, 0);
+    if (!WIFSTOPPED(status)) return status;  // it ended without reading that far
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (status >> 16 == 0) pending = WSTOPSIG(status);  // not the stop at an exec
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    ptrace(PTRACE_GET_SYSCALL_INFO, child.pid, sizeof call, &call);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY ||
+        (call.entry.nr != SYS_read && call.entry.nr != SYS_pread64))
+      continue;
+    const uint64_t descriptor = call.entry.args[0];
+    std::error_code error;
+    if (fs::read_symlink(descriptors + std::to_string(descriptor), error) != target) continue;
+    const uint64_t offset =
+        call.entry.nr == SYS_pread64 ? call.entry.args[3] : FilePosition(child.pid, descriptor);
+    if (offset + call.entry.args[2] <= length) continue;
+    fs::resize_file(file, length);
+    ptrace(PTRACE_DETACH, child.pid, nullptr, 0);
+    return child.Wait();
+  }
+}
+
 class RenderOutput : public korvo_test::CliTest {
  protected:
   void SetUp() override {
@@ -140,9 +194,10 @@ class RenderOutput : public korvo_test::CliTest {
   }
 
   // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
-  // stdoutPath is opened for its standard output instead of the scratch file.
+  // stdoutPath is opened for its standard output instead of the scratch file; a traced child stops
+  // at its exec for this process to trace it (exit status 126 where it cannot be traced).
   Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
-              const std::string& stdoutPath = "") {
+              const std::string& stdoutPath = "", bool traced = false) {
     std::vector<std::string> text = {KORVO_CLI};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -170,6 +225,7 @@ class RenderOutput : public korvo_test::CliTest {
       if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
                        setuid(static_cast<uid_t>(uid)) != 0))
         _exit(125);
+      if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
       execve(KORVO_CLI, argv.data(), envp.data());
       _exit(127);
     }
@@ -641,6 +697,33 @@ TEST_F(RenderOutput, ADataChunkClaimsTheFramesOfItsSamples) {
                            std::vector<float>(whole.begin(), whole.begin() + kept)));
     }
   }
+}
+
+// An input that another process truncates while it is rendered ends the render where it ends: OUT
+// holds the frames read, bit for bit as those of a whole render, the exit status is 0, and a
+// warning compares them with the frames the file held when it was opened. The test traces the
+// command and cuts the file at frame kKept just before its first read beyond that frame.
+TEST_F(RenderOutput, AnInputThatShrinksWhileItIsRenderedIsReported) {
+  constexpr int kKept = 4000;
+  const Audio take = TestSignal(48000, 1);
+  WriteAudio(mIn, take);
+  const std::vector<std::string> options = {"--block", "256"};
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), options)).status, 0);
+  const std::vector<float> whole = ReadAudio(reference).samples;
+  const size_t data = ChunkAt(ReadBytes(mIn), "data") + 8;
+
+  const fs::path out = mDir / "out.wav";
+  const Child child = Spawn(RenderArgs(out.string(), options), 0, -1, "", true);
+  const int status = TruncateOnRead(child, mIn, data + kKept * sizeof(float));
+  if (status == -1) GTEST_SKIP() << "this process may not trace its children";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_EQ(fs::file_size(mIn), data + kKept * sizeof(float));
+  EXPECT_EQ(ChildErr(), "korvo render: warning: input '" + mIn.string() + "' ended after " +
+                            std::to_string(kKept) + " frames; it held " +
+                            std::to_string(take.samples.size()) + " when it was opened\n");
+  EXPECT_TRUE(
+      SameBits(ReadAudio(out).samples, std::vector<float>(whole.begin(), whole.begin() + kKept)));
 }
 
 // A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
