@@ -102,13 +102,15 @@ int64_t ClaimedWaveFrames(const WaveHeader& wave, const SF_INFO& info) {
 
 struct OutputKind {
   const char* extension;
+  const char* name;
   int major;
   bool holdsFloat;
 };
 
 constexpr OutputKind kOutputKinds[] = {
-    {"wav", SF_FORMAT_WAV, true},   {"flac", SF_FORMAT_FLAC, false}, {"aif", SF_FORMAT_AIFF, true},
-    {"aiff", SF_FORMAT_AIFF, true}, {"caf", SF_FORMAT_CAF, true},    {"w64", SF_FORMAT_W64, true},
+    {"wav", "WAV", SF_FORMAT_WAV, true},        {"flac", "FLAC", SF_FORMAT_FLAC, false},
+    {"aif", "AIFF", SF_FORMAT_AIFF, true},      {"aiff", "AIFF", SF_FORMAT_AIFF, true},
+    {"caf", "Core Audio", SF_FORMAT_CAF, true}, {"w64", "Sony Wave64", SF_FORMAT_W64, true},
 };
 
 // libsndfile writes the fmt chunk of a float WAV file in 16 bytes, without the size field of its
@@ -278,6 +280,7 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
                        "' files; OUT's extension names its type: " + OutputExtensions());
   }
   OutputType type;
+  type.name = kind->name;
   type.bits = bits != 0 ? bits : kind->holdsFloat ? 32 : 24;
   if (type.bits == 32 && !kind->holdsFloat)
     throw UsageError("--bits 32: '." + std::string(kind->extension) +
@@ -288,6 +291,31 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
                                         : SF_FORMAT_FLOAT;
   type.format = kind->major | subtype;
   return type;
+}
+
+void CheckOutputHolds(const std::string& path, const OutputType& type, int sampleRate,
+                      int channels) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = type.format;
+  MemoryFile memory;
+  bool held = false;
+  if (SNDFILE* written = memory.Open(SFM_WRITE, &info)) {
+    // A FLAC encoder starts its stream, and checks the rate, at the first frame.
+    const std::vector<float> frame(static_cast<size_t>(channels), 0.0f);
+    const bool wrote = sf_writef_float(written, frame.data(), 1) == 1;
+    if (sf_close(written) == 0 && wrote) {
+      SF_INFO back{};
+      if (SNDFILE* read = memory.Open(SFM_READ, &back)) {
+        held = back.samplerate == sampleRate && back.channels == channels;
+        sf_close(read);
+      }
+    }
+  }
+  if (!held)
+    throw Failure("cannot write output " + Quoted(path) + ": " + type.name +
+                  " files cannot hold the input's rate of " + std::to_string(sampleRate) + " Hz");
 }
 
 AudioWriter::AudioWriter(const std::string& path, const OutputType& type, int sampleRate,

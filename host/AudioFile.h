@@ -56,8 +56,9 @@ class AudioReader {
 
 // The type and sample format of an output file.
 struct OutputType {
-  int format = 0;  // SF_FORMAT_* type and subtype
-  int bits = 0;    // 16, 24, or 32 for float
+  const char* name = "";  // "WAV", "FLAC", ..., for messages
+  int format = 0;         // SF_FORMAT_* type and subtype
+  int bits = 0;           // 16, 24, or 32 for float
   bool integer = false;
 };
 
@@ -69,6 +70,13 @@ OutputType ChooseOutputType(const std::string& path, int bits);
 
 // The extensions ChooseOutputType takes, for messages: ".wav, .flac, ...".
 std::string OutputExtensions();
+
+// Throws a failure naming OUT (path), its type and the rate unless a file of the type holds the
+// rate and channels exactly: a header of the type and one frame, written into memory, read back.
+// libsndfile refuses some rates (FLAC's above 65535 Hz that are not whole tens) and writes others
+// so that they read back as another (AIFF's from 2^30 Hz up).
+void CheckOutputHolds(const std::string& path, const OutputType& type, int sampleRate,
+                      int channels);
 
 // What a writer saw of its samples: the largest magnitude, and the samples beyond full scale: for
 // an integer type those whose nearest step lies outside its range, for float those with |x| > 1.

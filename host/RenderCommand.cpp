@@ -53,6 +53,7 @@ void RunRender(const CommandOptions& options) {
   if (nChannels != 1 && nChannels != 2)
     throw Failure("input '" + reader.Path() + "' has " + std::to_string(nChannels) +
                   " channels; korvo render takes a mono or stereo file");
+  CheckOutputHolds(options.output, outputType, reader.SampleRate(), nChannels);
 
   const std::unique_ptr<EffectInstance> instance =
       host->CreateInstance(nChannels, static_cast<AAX_CSampleRate>(reader.SampleRate()));

@@ -1,9 +1,9 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
 // and symbolic links, the mode and owner of a replaced file, the report of a render beyond full
-// scale, a WAV input cut short, one whose data chunk has no size or a wrong block alignment, one
-// that shrinks while it is read, and the temporary files that a signal ending the render leaves
-// behind (none).
+// scale, a rate the output type cannot hold, a WAV input cut short, one whose data chunk has no
+// size or a wrong block alignment, one that shrinks while it is read, and the temporary files that
+// a signal ending the render leaves behind (none).
 
 #include <fcntl.h>
 #include <grp.h>
@@ -724,6 +724,47 @@ TEST_F(RenderOutput, AnInputThatShrinksWhileItIsRenderedIsReported) {
                             std::to_string(take.samples.size()) + " when it was opened\n");
   EXPECT_TRUE(
       SameBits(ReadAudio(out).samples, std::vector<float>(whole.begin(), whole.begin() + kKept)));
+}
+
+// A rate that OUT's type cannot hold exactly is refused, naming OUT, its type and the rate, before
+// OUT or the state file is prepared: AIFF holds the rates below 2^30, FLAC those up to 65535 Hz
+// and the multiples of 10 Hz up to 655350 Hz, WAV, W64 and CAF every rate. A rate that is held
+// reads back as it was.
+TEST_F(RenderOutput, ARateThatOutCannotHoldIsRefused) {
+  struct RateCase {
+    const char* name;
+    const char* bits;  // empty for the default
+    int rate;
+    const char* refusedAs;  // the type the refusal names; empty for a rate that is held
+  };
+  const RateCase cases[] = {
+      {"out.aiff", "", (1 << 30) - 1, ""},   {"out.aiff", "", 1 << 30, "AIFF"},
+      {"out.aif", "16", 2147483647, "AIFF"}, {"out.flac", "", 65535, ""},
+      {"out.flac", "16", 655350, ""},        {"out.flac", "", 96001, "FLAC"},
+      {"out.flac", "24", 655360, "FLAC"},    {"out.wav", "", 2147483647, ""},
+      {"out.w64", "16", 2147483647, ""},     {"out.caf", "24", 2147483647, ""},
+  };
+  const fs::path state = mDir / "state.bin";
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.rate) + " Hz");
+    WriteAudio(mIn, Audio{c.rate, 1, std::vector<float>(64, 0.25f)});
+    const fs::path out = mDir / c.name;
+    std::vector<std::string> options = {"--state-out", state.string()};
+    if (*c.bits) options.insert(options.end(), {"--bits", c.bits});
+    const RunResult result = Run(RenderArgs(out.string(), options));
+    if (*c.refusedAs) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "korvo render: cannot write output '" + out.string() +
+                                "': " + c.refusedAs + " files cannot hold the input's rate of " +
+                                std::to_string(c.rate) + " Hz\n");
+      EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
+    } else {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(ReadAudio(out).sampleRate, c.rate);
+      fs::remove(out);
+      fs::remove(state);
+    }
+  }
 }
 
 // A render that SIGINT, SIGTERM or SIGHUP ends, or SIGXFSZ stops at the file size limit, removes
