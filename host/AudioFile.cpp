@@ -1,16 +1,17 @@
 #include "AudioFile.h"
 
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "CommandError.h"
 #include "FilePaths.h"
+#include "InputFile.h"
+#include "VirtualFile.h"
 
 namespace korvo_host {
 
@@ -26,46 +27,90 @@ uint32_t LittleEndian(const unsigned char* bytes, int count) {
   return value;
 }
 
-// The frames that the data chunk of a RIFF WAVE file claims, from its size and the fmt chunk's
-// block alignment; -1 for anything else, and for the sizes 0 and 0xFFFFFFFF that writers to a
-// pipe leave when they cannot know the length.
-int64_t ClaimedWaveFrames(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
-  std::ifstream in(path, std::ios::binary);
+// What the header of a RIFF WAVE file says of its samples: the fmt chunk's channels and bits per
+// sample, and the data chunk's size and where that size lies. channels is 0 for any other file,
+// and for one whose data chunk does not follow a fmt chunk.
+struct WaveHeader {
+  int channels = 0;
+  int bits = 0;
+  uint64_t sizeAt = 0;  // the offset of the data chunk's size field
+  uint32_t dataSize = 0;
+};
+
+WaveHeader ReadWaveHeader(const InputFile& file) {
+  WaveHeader wave;
   unsigned char riff[12];
-  if (!in.read(reinterpret_cast<char*>(riff), sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
-      std::memcmp(riff + 8, "WAVE", 4) != 0)
-    return -1;
-  uint32_t blockAlign = 0;
-  for (;;) {
+  if (file.ReadAt(riff, sizeof riff, 0) != static_cast<int64_t>(sizeof riff) ||
+      std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return {};
+  for (uint64_t at = sizeof riff;;) {
     unsigned char header[8];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return -1;
+    if (file.ReadAt(header, sizeof header, at) != static_cast<int64_t>(sizeof header)) return {};
     const uint32_t size = LittleEndian(header + 4, 4);
     if (std::memcmp(header, "data", 4) == 0) {
-      if (blockAlign == 0 || size == 0 || size == 0xFFFFFFFFu) return -1;
-      return size / blockAlign;
+      if (wave.channels == 0) return {};
+      wave.sizeAt = at + 4;
+      wave.dataSize = size;
+      return wave;
     }
     if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
       unsigned char format[16];
-      if (!in.read(reinterpret_cast<char*>(format), sizeof format)) return -1;
-      blockAlign = LittleEndian(format + 12, 2);
-      in.seekg(size - 16 + (size & 1), std::ios::cur);
-    } else {
-      in.seekg(size + (size & 1), std::ios::cur);
+      if (file.ReadAt(format, sizeof format, at + 8) != static_cast<int64_t>(sizeof format))
+        return {};
+      wave.channels = static_cast<int>(LittleEndian(format + 2, 2));
+      wave.bits = static_cast<int>(LittleEndian(format + 14, 2));
     }
+    at += 8 + uint64_t{size} + (size & 1);
   }
+}
+
+// The bytes of a sample of a libsndfile format, where every sample takes the same bytes (integer
+// PCM, float, A-law and u-law); 0 for the compressed formats.
+int SampleBytes(int format) {
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// The frames that the data chunk of a WAV file claims, from its size and the frame that libsndfile
+// reads (its channels times the sample's bytes, whatever the fmt chunk's block alignment says);
+// -1 where the size says nothing (0 or 0xFFFFFFFF, as writers to a pipe leave it when they cannot
+// know the length), where the samples are compressed, and where the fmt chunk's channels or
+// sample width disagree with libsndfile's.
+int64_t ClaimedWaveFrames(const WaveHeader& wave, const SF_INFO& info) {
+  const int bytes = SampleBytes(info.format);
+  if (bytes == 0 || wave.channels != info.channels || (wave.bits + 7) / 8 != bytes ||
+      wave.dataSize == 0 || wave.dataSize == 0xFFFFFFFFu)
+    return -1;
+  return wave.dataSize / (static_cast<int64_t>(bytes) * info.channels);
 }
 
 struct OutputKind {
   const char* extension;
+  const char* name;
   int major;
   bool holdsFloat;
 };
 
 constexpr OutputKind kOutputKinds[] = {
-    {"wav", SF_FORMAT_WAV, true},   {"flac", SF_FORMAT_FLAC, false}, {"aif", SF_FORMAT_AIFF, true},
-    {"aiff", SF_FORMAT_AIFF, true}, {"caf", SF_FORMAT_CAF, true},    {"w64", SF_FORMAT_W64, true},
+    {"wav", "WAV", SF_FORMAT_WAV, true},        {"flac", "FLAC", SF_FORMAT_FLAC, false},
+    {"aif", "AIFF", SF_FORMAT_AIFF, true},      {"aiff", "AIFF", SF_FORMAT_AIFF, true},
+    {"caf", "Core Audio", SF_FORMAT_CAF, true}, {"w64", "Sony Wave64", SF_FORMAT_W64, true},
 };
 
 // libsndfile writes the fmt chunk of a float WAV file in 16 bytes, without the size field of its
@@ -106,9 +151,68 @@ void CompleteFloatFmtChunk(int descriptor) {
 
 }  // namespace
 
-AudioReader::AudioReader(const std::string& path) : mPath(path) {
+// A regular IN as libsndfile reads it: the file as it is, by position, but for a few bytes that
+// are presented in place of its own (the size of a data chunk that gives none), and the system's
+// reason for a read that failed.
+class InputBytes : public VirtualFile {
+ public:
+  explicit InputBytes(const InputFile& file) : mFile(file) {}
+
+  // Presents `value` as the little-endian field of 4 bytes at `offset`.
+  void Present(uint64_t offset, uint32_t value) {
+    mPresentedAt = static_cast<sf_count_t>(offset);
+    for (int i = 0; i < 4; ++i) mPresented[i] = static_cast<unsigned char>(value >> (8 * i));
+  }
+  // The errno of the first read that failed, or 0.
+  int Error() const { return mError; }
+
+ private:
+  sf_count_t Length() const override { return static_cast<sf_count_t>(mFile.Size()); }
+
+  sf_count_t ReadAt(void* data, sf_count_t size, sf_count_t offset) override {
+    const int64_t got =
+        mFile.ReadAt(data, static_cast<size_t>(size), static_cast<uint64_t>(offset));
+    if (got < 0) {
+      if (mError == 0) mError = errno;
+      return 0;
+    }
+    auto* bytes = static_cast<unsigned char*>(data);
+    for (sf_count_t i = 0; i < 4; ++i) {
+      const sf_count_t at = mPresentedAt + i - offset;
+      if (mPresentedAt >= 0 && at >= 0 && at < got) bytes[at] = mPresented[i];
+    }
+    return got;
+  }
+
+  sf_count_t WriteAt(const void*, sf_count_t, sf_count_t) override { return 0; }
+
+  const InputFile& mFile;
+  sf_count_t mPresentedAt = -1;
+  unsigned char mPresented[4] = {};
+  int mError = 0;
+};
+
+AudioReader::AudioReader(const std::string& path)
+    : mPath(path), mInput(std::make_unique<InputFile>(path, InputFile::Kind::kStream)) {
+  if (mInput->GetFault() == InputFile::Fault::kCannotOpen)
+    throw Failure("cannot read input " + Quoted(path) + ": " + mInput->FaultText());
+  if (mInput->GetFault() != InputFile::Fault::kNone)
+    throw Failure("input " + Quoted(path) + " " + mInput->FaultText());
   SF_INFO info{};
-  mFile = sf_open(path.c_str(), SFM_READ, &info);
+  WaveHeader wave;
+  if (mInput->IsRegular()) {
+    wave = ReadWaveHeader(*mInput);
+    mBytes = std::make_unique<InputBytes>(*mInput);
+    // A data chunk that gives no size, with samples after it, holds what follows to the end.
+    const uint64_t dataAt = wave.sizeAt + 4;
+    if (wave.channels > 0 && wave.dataSize == 0 && mInput->Size() > dataAt) {
+      const uint64_t held = std::min<uint64_t>(mInput->Size() - dataAt, UINT32_MAX);
+      mBytes->Present(wave.sizeAt, static_cast<uint32_t>(held));
+    }
+    mFile = mBytes->Open(SFM_READ, &info);
+  } else {
+    mFile = sf_open_fd(mInput->Descriptor(), SFM_READ, &info, SF_FALSE);
+  }
   if (!mFile) throw Failure("cannot read input " + Quoted(path) + ": " + sf_strerror(nullptr));
   mSampleRate = info.samplerate;
   mChannels = info.channels;
@@ -119,14 +223,16 @@ AudioReader::AudioReader(const std::string& path) : mPath(path) {
     throw Failure("input " + Quoted(path) + " has no valid sample rate");
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
-  if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) {
-    const int64_t claimed = ClaimedWaveFrames(path);
-    if (claimed > mFrames) mClaimedFrames = claimed;
-  }
+  if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)
+    mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(wave, info));
 }
 
 AudioReader::~AudioReader() {
   if (mFile) sf_close(mFile);
+}
+
+bool AudioReader::IsStream() const {
+  return !mInput->IsRegular();
 }
 
 int AudioReader::Read(float* interleaved, int nFrames) {
@@ -138,6 +244,8 @@ int AudioReader::Read(float* interleaved, int nFrames) {
     if (got <= 0) break;
     total += got;
   }
+  if (total < nFrames && mBytes && mBytes->Error() != 0)
+    throw Failure("cannot read input " + Quoted(mPath) + ": " + std::strerror(mBytes->Error()));
   if (total < nFrames && sf_error(mFile) != SF_ERR_NO_ERROR)
     throw Failure("cannot read input " + Quoted(mPath) + ": " + sf_strerror(mFile));
   return static_cast<int>(total);
@@ -161,6 +269,7 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
                        "' files; OUT's extension names its type: " + OutputExtensions());
   }
   OutputType type;
+  type.name = kind->name;
   type.bits = bits != 0 ? bits : kind->holdsFloat ? 32 : 24;
   if (type.bits == 32 && !kind->holdsFloat)
     throw UsageError("--bits 32: '." + std::string(kind->extension) +
@@ -171,6 +280,31 @@ OutputType ChooseOutputType(const std::string& path, int bits) {
                                         : SF_FORMAT_FLOAT;
   type.format = kind->major | subtype;
   return type;
+}
+
+void CheckOutputHolds(const std::string& path, const OutputType& type, int sampleRate,
+                      int channels) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = type.format;
+  MemoryFile memory;
+  bool held = false;
+  if (SNDFILE* written = memory.Open(SFM_WRITE, &info)) {
+    // A FLAC encoder starts its stream, and checks the rate, at the first frame.
+    const std::vector<float> frame(static_cast<size_t>(channels), 0.0f);
+    const bool wrote = sf_writef_float(written, frame.data(), 1) == 1;
+    if (sf_close(written) == 0 && wrote) {
+      SF_INFO back{};
+      if (SNDFILE* read = memory.Open(SFM_READ, &back)) {
+        held = back.samplerate == sampleRate && back.channels == channels;
+        sf_close(read);
+      }
+    }
+  }
+  if (!held)
+    throw Failure("cannot write output " + Quoted(path) + ": " + type.name +
+                  " files cannot hold the input's rate of " + std::to_string(sampleRate) + " Hz");
 }
 
 AudioWriter::AudioWriter(const std::string& path, const OutputType& type, int sampleRate,

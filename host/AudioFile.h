@@ -15,6 +15,12 @@
 
 namespace korvo_host {
 
+class InputFile;
+class InputBytes;
+
+// IN, "-" for standard input: a regular file, or a stream (a FIFO, a pipe), which libsndfile reads
+// as it comes. A WAV file whose data chunk gives no size (0, as a writer to a pipe may leave it)
+// is read to its end, as one whose size is 0xFFFFFFFF; the file itself is never changed.
 class AudioReader {
  public:
   explicit AudioReader(const std::string& path);
@@ -25,10 +31,13 @@ class AudioReader {
   int SampleRate() const { return mSampleRate; }
   int Channels() const { return mChannels; }
   const std::string& Path() const { return mPath; }
-  // The frames the file holds, and the frames its header claims (the two differ for a WAV file
-  // whose data chunk was cut short; the claim is the held count where the header says nothing).
+  // The frames the file held when it was opened (for a stream, those its header claims), and the
+  // frames its header claims: the two differ for a WAV file of integer or float samples whose
+  // data chunk was cut short. The claim is the held count where the header says nothing, or where
+  // its size does not tell the frames (a compressed format).
   int64_t Frames() const { return mFrames; }
   int64_t ClaimedFrames() const { return mClaimedFrames; }
+  bool IsStream() const;
 
   // Reads up to nFrames interleaved frames; fewer only at the end of the file. Integer formats
   // come scaled to [-1, 1).
@@ -36,6 +45,8 @@ class AudioReader {
 
  private:
   std::string mPath;
+  std::unique_ptr<InputFile> mInput;
+  std::unique_ptr<InputBytes> mBytes;  // what libsndfile reads of a regular file
   SNDFILE* mFile = nullptr;
   int mSampleRate = 0;
   int mChannels = 0;
@@ -45,8 +56,9 @@ class AudioReader {
 
 // The type and sample format of an output file.
 struct OutputType {
-  int format = 0;  // SF_FORMAT_* type and subtype
-  int bits = 0;    // 16, 24, or 32 for float
+  const char* name = "";  // "WAV", "FLAC", ..., for messages
+  int format = 0;         // SF_FORMAT_* type and subtype
+  int bits = 0;           // 16, 24, or 32 for float
   bool integer = false;
 };
 
@@ -58,6 +70,13 @@ OutputType ChooseOutputType(const std::string& path, int bits);
 
 // The extensions ChooseOutputType takes, for messages: ".wav, .flac, ...".
 std::string OutputExtensions();
+
+// Throws a failure naming OUT (path), its type and the rate unless a file of the type holds the
+// rate and channels exactly: a header of the type and one frame, written into memory, read back.
+// libsndfile refuses some rates (FLAC's above 65535 Hz that are not whole tens) and writes others
+// so that they read back as another (AIFF's from 2^30 Hz up).
+void CheckOutputHolds(const std::string& path, const OutputType& type, int sampleRate,
+                      int channels);
 
 // What a writer saw of its samples: the largest magnitude, and the samples beyond full scale: for
 // an integer type those whose nearest step lies outside its range, for float those with |x| > 1.

@@ -9,8 +9,13 @@
 
 namespace korvo_host {
 
-InputFile::InputFile(const std::string& path) {
-  mFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+InputFile::InputFile(const std::string& path, Kind kind) {
+  if (kind == Kind::kRegular)
+    mFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  else if (path == "-")
+    mFd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  else
+    mFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat status {};
   if (mFd < 0 || ::fstat(mFd, &status) != 0) {
     mFault = Fault::kCannotOpen;
@@ -18,11 +23,12 @@ InputFile::InputFile(const std::string& path) {
   } else if (S_ISDIR(status.st_mode)) {
     mFault = Fault::kDirectory;
     mFaultText = "is a directory";
-  } else if (!S_ISREG(status.st_mode)) {
+  } else if (S_ISREG(status.st_mode)) {
+    mSize = static_cast<uint64_t>(status.st_size);
+    mRegular = true;
+  } else if (kind == Kind::kRegular) {
     mFault = Fault::kNotRegular;
     mFaultText = "is not a regular file";
-  } else {
-    mSize = static_cast<uint64_t>(status.st_size);
   }
 }
 
@@ -31,7 +37,7 @@ InputFile::~InputFile() {
 }
 
 int64_t InputFile::ReadAt(void* data, size_t size, uint64_t offset) const {
-  if (mFault != Fault::kNone) {
+  if (!mRegular) {
     errno = EBADF;
     return -1;
   }

@@ -53,6 +53,7 @@ void RunRender(const CommandOptions& options) {
   if (nChannels != 1 && nChannels != 2)
     throw Failure("input '" + reader.Path() + "' has " + std::to_string(nChannels) +
                   " channels; korvo render takes a mono or stereo file");
+  CheckOutputHolds(options.output, outputType, reader.SampleRate(), nChannels);
 
   const std::unique_ptr<EffectInstance> instance =
       host->CreateInstance(nChannels, static_cast<AAX_CSampleRate>(reader.SampleRate()));
@@ -99,6 +100,12 @@ void RunRender(const CommandOptions& options) {
     millisecondsPumped = milliseconds;
     if (nFrames < block) break;
   }
+  if (!reader.IsStream() && framesRendered < reader.Frames())
+    std::fprintf(stderr,
+                 "korvo render: warning: input '%s' ended after %lld frames; it held %lld when it "
+                 "was opened\n",
+                 reader.Path().c_str(), static_cast<long long>(framesRendered),
+                 static_cast<long long>(reader.Frames()));
 
   if (stateOut) {
     const std::vector<uint8_t> payload = instance->SaveState();

@@ -19,11 +19,11 @@ namespace korvo_test {
 
 namespace fs = std::filesystem;
 
-void WriteAudio(const fs::path& path, const Audio& audio) {
+void WriteAudio(const fs::path& path, const Audio& audio, int format) {
   SF_INFO info{};
   info.samplerate = audio.sampleRate;
   info.channels = audio.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  info.format = format != 0 ? format : SF_FORMAT_WAV | SF_FORMAT_FLOAT;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
   const sf_count_t frames = static_cast<sf_count_t>(audio.samples.size()) / audio.channels;
@@ -125,6 +125,8 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
+  if (!mStandardInput.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, mStandardInput.c_str(), O_RDONLY, 0);
   if (!mWorkingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, mWorkingDir.c_str());
   for (const int descriptor : mClosedDescriptors)
     posix_spawn_file_actions_addclose(&actions, descriptor);

@@ -18,7 +18,8 @@ struct Audio {
   std::vector<float> samples;  // interleaved
 };
 
-void WriteAudio(const std::filesystem::path& path, const Audio& audio);
+// Writes a WAV file of 32-bit float samples, or of the given libsndfile format (type and subtype).
+void WriteAudio(const std::filesystem::path& path, const Audio& audio, int format = 0);
 Audio ReadAudio(const std::filesystem::path& path);
 
 // 0.2 s of a plucked-like test signal: decaying partials plus a little noise, a different pitch
@@ -60,6 +61,8 @@ class CliTest : public ::testing::Test {
   // The standard descriptors (0 to 2) that Run leaves closed in the command; a closed standard
   // output or error is read back as empty.
   std::set<int> mClosedDescriptors;
+  // Where Run takes the command's standard input from; the test's own when empty.
+  std::filesystem::path mStandardInput;
 };
 
 }  // namespace korvo_test

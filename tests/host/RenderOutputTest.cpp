@@ -1,17 +1,21 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
 // and symbolic links, the mode and owner of a replaced file, a file written in place on a full
-// disk, the report of a render beyond full scale, a WAV input cut short, the temporary files that
-// a signal ending the render leaves behind (none), and OUT's directory renamed mid-render.
+// disk, the report of a render beyond full scale, a rate the output type cannot hold, a WAV input
+// cut short, one whose data chunk has no size or a wrong block alignment, one that shrinks while it
+// is read, the temporary files that a signal ending the render leaves behind (none), and OUT's
+// directory renamed mid-render.
 
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +123,24 @@ bool Catches(pid_t pid, int signal) {
   return false;
 }
 
+// The offset of the first chunk of a RIFF file with the given identifier (its header, 8 bytes
+// before its contents).
+size_t ChunkAt(const std::string& bytes, const char* id) {
+  size_t at = 12;
+  while (at + 8 <= bytes.size() && bytes.compare(at, 4, id) != 0) {
+    const uint32_t size = LittleEndian(bytes, at + 4, 4);
+    at += 8 + size + (size & 1);
+  }
+  EXPECT_LE(at + 8, bytes.size()) << "no chunk " << id;
+  return at;
+}
+
+// The bytes with a little-endian field of `count` bytes at `at` set to `value`.
+std::string WithField(std::string bytes, size_t at, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
 // signal it while it runs. Its stdout and stderr go to files in the scratch directory.
 struct Child {
@@ -129,6 +151,56 @@ struct Child {
     return status;
   }
 };
+
+// The file offset of a traced process's descriptor, from /proc.
+uint64_t FilePosition(pid_t pid, uint64_t descriptor) {
+  std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(descriptor));
+  std::string field;
+  uint64_t position = 0;
+  while (info >> field && field != "pos:") {
+  }
+  info >> position;
+  return position;
+}
+
+// Traces a child spawned for tracing until its first read of `file` (read or pread) that reaches
+// beyond `length` bytes, cuts the file to that length just before the read runs, so that the read
+// comes back short at that point, and lets the child go on untraced. Returns its wait status, or
+// -1 where it could not be traced.
+int TruncateOnRead(const Child& child, const fs::path& file, uint64_t length) {
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  if (!WIFSTOPPED(status)) return WIFEXITED(status) && WEXITSTATUS(status) == 126 ? -1 : status;
+  ptrace(PTRACE_SETOPTIONS, child.pid, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  const fs::path target = fs::canonical(file);
+  const std::string descriptors = "/proc/" + std::to_string(child.pid) + "/fd/";
+  int pending = 0;  // a signal the child received, passed on as it resumes
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child.pid, nullptr, pending);
+    pending = 0;
+    waitpid(child.pid, &status, 0);
+    if (!WIFSTOPPED(status)) return status;  // it ended without reading that far
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      if (status >> 16 == 0) pending = WSTOPSIG(status);  // not the stop at an exec
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    ptrace(PTRACE_GET_SYSCALL_INFO, child.pid, sizeof call, &call);
+    if (call.op != PTRACE_SYSCALL_INFO_ENTRY ||
+        (call.entry.nr != SYS_read && call.entry.nr != SYS_pread64))
+      continue;
+    const uint64_t descriptor = call.entry.args[0];
+    std::error_code error;
+    if (fs::read_symlink(descriptors + std::to_string(descriptor), error) != target) continue;
+    const uint64_t offset =
+        call.entry.nr == SYS_pread64 ? call.entry.args[3] : FilePosition(child.pid, descriptor);
+    if (offset + call.entry.args[2] <= length) continue;
+    fs::resize_file(file, length);
+    ptrace(PTRACE_DETACH, child.pid, nullptr, 0);
+    return child.Wait();
+  }
+}
 
 class RenderOutput : public korvo_test::CliTest {
  protected:
@@ -147,9 +219,10 @@ class RenderOutput : public korvo_test::CliTest {
   }
 
   // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
-  // stdoutPath is opened for its standard output instead of the scratch file.
+  // stdoutPath is opened for its standard output instead of the scratch file; a traced child stops
+  // at its exec for this process to trace it (exit status 126 where it cannot be traced).
   Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
-              const std::string& stdoutPath = "") {
+              const std::string& stdoutPath = "", bool traced = false) {
     std::vector<std::string> text = {KORVO_CLI};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -177,6 +250,7 @@ class RenderOutput : public korvo_test::CliTest {
       if (uid >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(uid)) != 0 ||
                        setuid(static_cast<uid_t>(uid)) != 0))
         _exit(125);
+      if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
       execve(KORVO_CLI, argv.data(), envp.data());
       _exit(127);
     }
@@ -668,6 +742,141 @@ TEST_F(RenderOutput, AWaveCutShortRendersWhatIsThereWithAWarning) {
                             "' is cut short: its data chunk claims 8820 frames, the file holds "
                             "2494\n");
   EXPECT_EQ(ReadAudio(out).samples, std::vector<float>(2494, 0.25f));
+}
+
+// A data chunk whose size tells nothing of its length (0 or 0xFFFFFFFF, as a writer to a pipe
+// leaves it) is rendered to the end of the file, bit for bit as the file with its true size, from
+// a named IN and from standard input; the file itself stays as it is.
+TEST_F(RenderOutput, ADataChunkOfUnknownSizeIsRenderedToTheEnd) {
+  const fs::path out = mDir / "out.wav";
+  ASSERT_EQ(Run(RenderArgs(out.string(), {})).status, 0);
+  const std::vector<float> expected = ReadAudio(out).samples;
+  const std::string bytes = ReadBytes(mIn);
+  const size_t data = ChunkAt(bytes, "data");
+  for (const uint32_t size : {0u, 0xFFFFFFFFu})
+    for (const bool standardInput : {false, true}) {
+      SCOPED_TRACE(std::to_string(size) + (standardInput ? " from standard input" : ""));
+      const std::string odd = WithField(bytes, data + 4, size, 4);
+      korvo_test::WriteBytes(mIn, odd);
+      mStandardInput = standardInput ? mIn : fs::path();
+      const RunResult result =
+          Run({"render", standardInput ? "-" : mIn.string(), out.string(), "--block", "300"});
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(result.err, "");
+      EXPECT_TRUE(SameBits(ReadAudio(out).samples, expected));
+      EXPECT_TRUE(ReadBytes(mIn) == odd);
+    }
+}
+
+// The frames a data chunk claims follow from the channels and the sample width, whatever the fmt
+// chunk's block alignment says, and a compressed format (whose frames the size does not tell)
+// claims none: no warning for a whole file, the claim from the samples for a file cut short.
+TEST_F(RenderOutput, ADataChunkClaimsTheFramesOfItsSamples) {
+  struct ClaimCase {
+    const char* what;
+    int format;
+    int channels;
+    size_t keptBytes;  // of the data chunk; 0 keeps it whole
+    std::string warning;
+  };
+  const ClaimCase cases[] = {
+      {"whole float, block alignment 1", SF_FORMAT_FLOAT, 1, 0, ""},
+      {"whole 16-bit stereo, block alignment 1", SF_FORMAT_PCM_16, 2, 0, ""},
+      {"16-bit stereo cut short, block alignment 1", SF_FORMAT_PCM_16, 2, 4 * 500,
+       "its data chunk claims 2000 frames, the file holds 500"},
+      {"MS ADPCM cut short", SF_FORMAT_MS_ADPCM, 1, 1000, ""},
+  };
+  for (const ClaimCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteAudio(mIn, Audio{44100, c.channels, std::vector<float>(2000 * c.channels, 0.25f)},
+               SF_FORMAT_WAV | c.format);
+    const std::vector<float> whole = ReadAudio(mIn).samples;
+    std::string bytes = ReadBytes(mIn);
+    const size_t data = ChunkAt(bytes, "data");
+    if (c.format != SF_FORMAT_MS_ADPCM) bytes = WithField(bytes, ChunkAt(bytes, "fmt ") + 20, 1, 2);
+    if (c.keptBytes != 0) bytes.resize(data + 8 + c.keptBytes);
+    korvo_test::WriteBytes(mIn, bytes);
+
+    const fs::path out = mDir / "out.wav";
+    const RunResult result = Run(RenderArgs(out.string(), kBypass));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning.empty() ? ""
+                                            : "korvo render: warning: input '" + mIn.string() +
+                                                  "' is cut short: " + c.warning + "\n");
+    if (c.format != SF_FORMAT_MS_ADPCM) {
+      const size_t kept = c.keptBytes == 0 ? whole.size() : c.keptBytes / 2;
+      EXPECT_TRUE(SameBits(ReadAudio(out).samples,
+                           std::vector<float>(whole.begin(), whole.begin() + kept)));
+    }
+  }
+}
+
+// An input that another process truncates while it is rendered ends the render where it ends: OUT
+// holds the frames read, bit for bit as those of a whole render, the exit status is 0, and a
+// warning compares them with the frames the file held when it was opened. The test traces the
+// command and cuts the file at frame kKept just before its first read beyond that frame.
+TEST_F(RenderOutput, AnInputThatShrinksWhileItIsRenderedIsReported) {
+  constexpr int kKept = 4000;
+  const Audio take = TestSignal(48000, 1);
+  WriteAudio(mIn, take);
+  const std::vector<std::string> options = {"--block", "256"};
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), options)).status, 0);
+  const std::vector<float> whole = ReadAudio(reference).samples;
+  const size_t data = ChunkAt(ReadBytes(mIn), "data") + 8;
+
+  const fs::path out = mDir / "out.wav";
+  const Child child = Spawn(RenderArgs(out.string(), options), 0, -1, "", true);
+  const int status = TruncateOnRead(child, mIn, data + kKept * sizeof(float));
+  if (status == -1) GTEST_SKIP() << "this process may not trace its children";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_EQ(fs::file_size(mIn), data + kKept * sizeof(float));
+  EXPECT_EQ(ChildErr(), "korvo render: warning: input '" + mIn.string() + "' ended after " +
+                            std::to_string(kKept) + " frames; it held " +
+                            std::to_string(take.samples.size()) + " when it was opened\n");
+  EXPECT_TRUE(
+      SameBits(ReadAudio(out).samples, std::vector<float>(whole.begin(), whole.begin() + kKept)));
+}
+
+// A rate that OUT's type cannot hold exactly is refused, naming OUT, its type and the rate, before
+// OUT or the state file is prepared: AIFF holds the rates below 2^30, FLAC those up to 65535 Hz
+// and the multiples of 10 Hz up to 655350 Hz, WAV, W64 and CAF every rate. A rate that is held
+// reads back as it was.
+TEST_F(RenderOutput, ARateThatOutCannotHoldIsRefused) {
+  struct RateCase {
+    const char* name;
+    const char* bits;  // empty for the default
+    int rate;
+    const char* refusedAs;  // the type the refusal names; empty for a rate that is held
+  };
+  const RateCase cases[] = {
+      {"out.aiff", "", (1 << 30) - 1, ""},   {"out.aiff", "", 1 << 30, "AIFF"},
+      {"out.aif", "16", 2147483647, "AIFF"}, {"out.flac", "", 65535, ""},
+      {"out.flac", "16", 655350, ""},        {"out.flac", "", 96001, "FLAC"},
+      {"out.flac", "24", 655360, "FLAC"},    {"out.wav", "", 2147483647, ""},
+      {"out.w64", "16", 2147483647, ""},     {"out.caf", "24", 2147483647, ""},
+  };
+  const fs::path state = mDir / "state.bin";
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.rate) + " Hz");
+    WriteAudio(mIn, Audio{c.rate, 1, std::vector<float>(64, 0.25f)});
+    const fs::path out = mDir / c.name;
+    std::vector<std::string> options = {"--state-out", state.string()};
+    if (*c.bits) options.insert(options.end(), {"--bits", c.bits});
+    const RunResult result = Run(RenderArgs(out.string(), options));
+    if (*c.refusedAs) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "korvo render: cannot write output '" + out.string() +
+                                "': " + c.refusedAs + " files cannot hold the input's rate of " +
+                                std::to_string(c.rate) + " Hz\n");
+      EXPECT_EQ(Listing(), std::set<std::string>{"in.wav"});
+    } else {
+      EXPECT_EQ(result.status, 0) << result.err;
+      EXPECT_EQ(ReadAudio(out).sampleRate, c.rate);
+      fs::remove(out);
+      fs::remove(state);
+    }
+  }
 }
 
 // A render that a signal ends (SIGKILL included), or SIGXFSZ stops at the file size limit, leaves
