@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -166,6 +167,23 @@ TEST_F(RenderCli, BypassPassesTheInputThrough) {
       EXPECT_TRUE(SameBits(output.samples, input.samples));
       EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
     }
+}
+
+// IN may be OUT: the render reads the whole input as it was and replaces it by one rename, so a
+// reader holding the old file still reads all of it, and nothing else is left beside it.
+TEST_F(RenderCli, InAsOutIsReplacedByTheRender) {
+  const fs::path in = mDir / "in.wav";
+  WriteAudio(in, TestSignal(48000, 2));
+  const std::vector<std::string> options = {"--set", "MODEL=F-BLACK", "--block", "100"};
+  const Audio expected = Render(in, mDir / "expected.wav", options);
+  const std::string original = ReadBytes(in);
+  std::ifstream reader(in, std::ios::binary);
+  const Audio output = Render(in, in, options);
+  EXPECT_TRUE(SameBits(output.samples, expected.samples));
+  const std::string kept((std::istreambuf_iterator<char>(reader)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_TRUE(kept == original);
+  EXPECT_EQ(Listing(), (std::set<std::string>{"expected.wav", "in.wav"}));
 }
 
 TEST_F(RenderCli, HelpGoesToStdout) {
