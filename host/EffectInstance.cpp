@@ -235,4 +235,21 @@ void EffectInstance::Render(const float* const* inputs, float* const* outputs,
   mRenderProc(instances, instances + 1);
 }
 
+bool EffectInstance::PrepareForBlocks(float* const* inputs, float* const* outputs,
+                                      int32_t nFrames) {
+  const size_t frames = static_cast<size_t>(std::max(nFrames, 0));
+  // A ramp of non-zero values, exact in single precision, different on each channel.
+  constexpr int kPatternLength = 251;
+  for (int c = 0; c < InputChannels(); ++c)
+    for (size_t i = 0; i < frames; ++i)
+      inputs[c][i] =
+          static_cast<float>(static_cast<int>(i % kPatternLength) + 1 + c * 1000) / 1024.0f;
+  CheckResult(SetMasterBypass(true), "UpdateParameterNormalizedValue of the master bypass");
+  Render(inputs, outputs, nFrames);
+  CheckResult(SetMasterBypass(false), "UpdateParameterNormalizedValue of the master bypass");
+  for (int c = 0; c < std::min(InputChannels(), OutputChannels()); ++c)
+    if (!std::equal(inputs[c], inputs[c] + frames, outputs[c])) return false;
+  return true;
+}
+
 }  // namespace korvo_host

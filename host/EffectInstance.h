@@ -87,6 +87,15 @@ class EffectInstance {
   // of nFrames single-precision samples each, inputs distinct from outputs.
   void Render(const float* const* inputs, float* const* outputs, int32_t nFrames) noexcept;
 
+  // [host thread, before audio] Makes the instance ready for host blocks of up to nFrames frames,
+  // as a workstation does when it announces its largest buffer size: the master bypass on, one
+  // block of nFrames through Render from `inputs`, which are filled here with a signal that is
+  // nowhere silent, into `outputs` (buffers as Render takes them), then the master bypass off.
+  // The plug-in makes room for the block there, and bypassed it copies the block without running
+  // its processing. False when the block did not come back as it went in: the plug-in cannot
+  // take blocks of that length. Throws a HostError when the master bypass cannot be set.
+  bool PrepareForBlocks(float* const* inputs, float* const* outputs, int32_t nFrames);
+
  private:
   AAX_CProcessProc mRenderProc = nullptr;
   AAX_EStemFormat mInputFormat = AAX_eStemFormat_None;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AudioFile.h"
@@ -61,17 +62,10 @@ void RunRender(const CommandOptions& options) {
       ResolveSettings(SettableParams(*instance), options.settings);
   ApplyState(*instance, options, settings);
 
-  AudioWriter writer(options.output, outputType, reader.SampleRate(), nChannels);
-  std::unique_ptr<PendingFile> stateOut;
-  if (!options.stateOut.empty())
-    stateOut = PendingFile::ForArgument(
-        options.stateOut, "state file",
-        "standard output is a terminal: redirect it, or name a --state-out file");
-
   const int block = options.blockSize;
   std::vector<float> interleaved(static_cast<size_t>(block) * static_cast<size_t>(nChannels));
   std::array<std::vector<float>, 2> in, out;
-  std::array<const float*, 2> inPointers{};
+  std::array<float*, 2> inPointers{};
   std::array<float*, 2> outPointers{};
   for (int c = 0; c < nChannels; ++c) {
     in[c].resize(static_cast<size_t>(block));
@@ -79,6 +73,19 @@ void RunRender(const CommandOptions& options) {
     inPointers[c] = in[c].data();
     outPointers[c] = out[c].data();
   }
+  // The plug-in allocates nothing once the render has begun: it makes room for the longest block
+  // now, before any output is prepared, so a block it cannot take ends the command with nothing
+  // written.
+  if (!instance->PrepareForBlocks(inPointers.data(), outPointers.data(), block))
+    throw Failure("out of memory: the plug-in cannot take blocks of " + std::to_string(block) +
+                  " frames");
+
+  AudioWriter writer(options.output, outputType, reader.SampleRate(), nChannels);
+  std::unique_ptr<PendingFile> stateOut;
+  if (!options.stateOut.empty())
+    stateOut = PendingFile::ForArgument(
+        options.stateOut, "state file",
+        "standard output is a terminal: redirect it, or name a --state-out file");
 
   // The host's clock runs with the audio: after each block the message loop advances by the whole
   // milliseconds the rendered frames have reached.

@@ -1,8 +1,10 @@
 #include "IPlugProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace iplug {
@@ -80,7 +82,7 @@ IPlugProcessor::IPlugProcessor(const PluginConfig& config) : mPluginKind(config.
     mScratch[d].resize(static_cast<size_t>(mMaxNChannels[d]));
     mScratchPointers[d].resize(static_cast<size_t>(mMaxNChannels[d]));
   }
-  ResizeScratch(kDefaultBlockSize);
+  if (!ResizeScratch(kDefaultBlockSize)) throw std::bad_alloc();
 }
 
 IPlugProcessor::~IPlugProcessor() = default;
@@ -92,25 +94,40 @@ void IPlugProcessor::RenderBlock(sample** inputs, sample** outputs, int nFrames)
       std::memcpy(outputs[c], inputs[c], sizeof(sample) * static_cast<size_t>(nFrames));
 }
 
-void IPlugProcessor::ResizeScratch(int nFrames) {
+bool IPlugProcessor::ResizeScratch(int nFrames) noexcept {
+  // Every new buffer is made before any old one is let go, so a failure leaves all as they were.
+  std::array<std::vector<std::vector<sample>>, 2> resized;
+  try {
+    for (int d = 0; d < 2; ++d) {
+      resized[d].reserve(mScratch[d].size());
+      for (size_t c = 0; c < mScratch[d].size(); ++c)
+        resized[d].emplace_back(static_cast<size_t>(nFrames), 0.0);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int d = 0; d < 2; ++d)
     for (size_t c = 0; c < mScratch[d].size(); ++c) {
-      mScratch[d][c].assign(static_cast<size_t>(nFrames), 0.0);
+      mScratch[d][c].swap(resized[d][c]);
       mScratchPointers[d][c] = mScratch[d][c].data();
     }
   mBlockSize = nFrames;
+  return true;
 }
 
 void IPlugProcessor::ProcessHostBlock(const float* const* inputs, int nInputsConnected,
                                       float* const* outputs, int nOutputsConnected, int nFrames,
                                       bool bypassed) noexcept {
+  const int nOut = std::min(nOutputsConnected, mMaxNChannels[kOutput]);
   if (nFrames > mBlockSize) {
-    ResizeScratch(nFrames);
+    if (!ResizeScratch(nFrames)) {
+      for (int c = 0; c < nOut; ++c) std::fill_n(outputs[c], nFrames, 0.0f);
+      return;
+    }
     ResetProcessing();
   }
   const int frames = std::max(nFrames, 0);
   const int nIn = mPluginKind == 1 ? 0 : std::min(nInputsConnected, mMaxNChannels[kInput]);
-  const int nOut = std::min(nOutputsConnected, mMaxNChannels[kOutput]);
   for (int c = 0; c < nIn; ++c)
     for (int i = 0; i < frames; ++i) mScratch[kInput][c][i] = static_cast<double>(inputs[c][i]);
 

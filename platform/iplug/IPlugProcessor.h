@@ -60,7 +60,10 @@ class IPlugProcessor {
   //  1. nFrames > BlockSize() (signed): every scratch buffer is resized to nFrames and zero-filled,
   //     the new size recorded and ResetProcessing called; the constructor's size is 512, so only
   //     a block longer than 512 frames and than every earlier one does this (and it is the one
-  //     step that allocates);
+  //     step that allocates). A block the buffers cannot grow for (the memory is not there) is
+  //     the stand-in's own case: it keeps its buffers and block size, calls neither
+  //     ResetProcessing nor RenderBlock, writes silence to the connected outputs and ends the
+  //     step there;
   //  2. each connected input (none for an instrument, plug-in kind 1) is widened to double into
   //     its scratch buffer; an unconnected one keeps its zeros;
   //  3. bypassed: the scratch inputs are copied to the scratch outputs, RenderBlock is not called;
@@ -79,7 +82,9 @@ class IPlugProcessor {
   std::vector<std::vector<sample>> mScratch[2];
   std::vector<sample*> mScratchPointers[2];
 
-  void ResizeScratch(int nFrames);
+  // Every scratch buffer zero-filled at nFrames and the block size nFrames; false, and nothing
+  // changed, when the memory for the new buffers cannot be had.
+  bool ResizeScratch(int nFrames) noexcept;
 };
 
 }  // namespace iplug

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,6 +42,27 @@ thread_local uint64_t tLoopClock = 0;
 std::vector<TimerEntry>::iterator Find(TimerTable& table, HWND window, UINT_PTR id) {
   return std::find_if(table.entries.begin(), table.entries.end(),
                       [&](const TimerEntry& e) { return e.window == window && e.id == id; });
+}
+
+// The step at `now` of the loop: calls the timers in `due` (the timers of the thread due by then,
+// in the order they were set) that are still there.
+void FireDue(TimerTable& table, uint64_t now, const std::vector<TimerEntry>& due) {
+  for (const TimerEntry& candidate : due) {
+    TIMERPROC proc = nullptr;
+    {
+      // Still there (not killed or replaced by an earlier procedure of this step, nor removed
+      // with its window)?
+      const std::lock_guard<std::mutex> lock(table.mutex);
+      const auto e = Find(table, candidate.window, candidate.id);
+      if (e == table.entries.end() || e->serial != candidate.serial) continue;
+      e->due = now + e->elapse;
+      proc = e->proc;
+    }
+    if (proc)
+      proc(candidate.window, WM_TIMER, candidate.id, static_cast<DWORD>(now));
+    else
+      SendMessageA(candidate.window, WM_TIMER, candidate.id, 0);
+  }
 }
 
 }  // namespace
@@ -85,30 +107,32 @@ void RunMessageLoopFor(int milliseconds) {
   TimerTable& table = Table();
   const std::thread::id self = std::this_thread::get_id();
   std::vector<TimerEntry> due;
-  for (int step = 0; step < milliseconds; ++step) {
-    const uint64_t now = ++tLoopClock;
+  // A step at which no timer of this thread is due calls nothing and changes nothing that a later
+  // step reads (only this thread sets its timers, and it runs no procedure then; other threads
+  // may only remove them), so the clock passes over such steps at once. The span counts steps:
+  // a procedure that runs the loop itself moves the clock on by its own span, and the steps left
+  // of this one follow from there.
+  int64_t steps = std::max(milliseconds, 0);
+  while (steps > 0) {
+    uint64_t now = 0;
     due.clear();
     {
       const std::lock_guard<std::mutex> lock(table.mutex);
+      uint64_t next = std::numeric_limits<uint64_t>::max();
+      for (const TimerEntry& e : table.entries)
+        if (e.thread == self) next = std::min(next, e.due);
+      const uint64_t idle = next > tLoopClock ? next - tLoopClock - 1 : 0;
+      if (idle >= static_cast<uint64_t>(steps)) {
+        tLoopClock += static_cast<uint64_t>(steps);
+        return;
+      }
+      steps -= static_cast<int64_t>(idle) + 1;
+      now = tLoopClock + idle + 1;
       for (const TimerEntry& e : table.entries)
         if (e.thread == self && e.due <= now) due.push_back(e);
     }
-    for (const TimerEntry& candidate : due) {
-      TIMERPROC proc = nullptr;
-      {
-        // Still there (not killed or replaced by an earlier procedure of this step, nor removed
-        // with its window)?
-        const std::lock_guard<std::mutex> lock(table.mutex);
-        const auto e = Find(table, candidate.window, candidate.id);
-        if (e == table.entries.end() || e->serial != candidate.serial) continue;
-        e->due = now + e->elapse;
-        proc = e->proc;
-      }
-      if (proc)
-        proc(candidate.window, WM_TIMER, candidate.id, static_cast<DWORD>(now));
-      else
-        SendMessageA(candidate.window, WM_TIMER, candidate.id, 0);
-    }
+    tLoopClock = now;
+    FireDue(table, now, due);
   }
 }
 

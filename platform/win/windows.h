@@ -219,11 +219,14 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 
 namespace korvo_win {
 
-// [the pumping thread] The host's message pump: advances the calling thread's loop clock in steps
-// of 1 ms, `milliseconds` times, and at each step calls, in the order they were set, the due
-// timers of this thread (each at most once per step); a procedure may set, kill, create and
-// destroy re-entrantly, and a timer killed or whose window is destroyed before its turn in the
-// step does not fire. No wall-clock time passes or is waited for.
+// [the pumping thread] The host's message pump: runs the calling thread's loop clock on by
+// `milliseconds` (nothing for 0 or less) in steps of 1 ms, and at each step calls, in the order
+// they were set, the due timers of this thread (each at most once per step, with the step's clock
+// as `time`); a procedure may set, kill, create and destroy re-entrantly, and a timer killed or
+// whose window is destroyed before its turn in the step does not fire. The clock goes straight
+// from one step at which a timer of this thread is due to the next, and at the end to the span's
+// last millisecond, so a span costs the firings within it, not its length. No wall-clock time
+// passes or is waited for.
 void RunMessageLoopFor(int milliseconds);
 // [any thread] Number of timers that exist, of every thread (a diagnostic for hosts and tests).
 int TimerCount();

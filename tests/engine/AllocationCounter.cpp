@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -9,10 +10,13 @@ namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<size_t> gAllocations{0};
 std::atomic<size_t> gDeallocations{0};
+constexpr size_t kNeverFails = SIZE_MAX;
+std::atomic<size_t> gFailFrom{kNeverFails};
 
 void* Allocate(size_t size, size_t alignment) {
   if (gCounting.load(std::memory_order_relaxed))
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (size >= gFailFrom.load(std::memory_order_relaxed)) return nullptr;
   if (size == 0) size = 1;
   void* p = nullptr;
   if (alignment <= alignof(std::max_align_t)) {
@@ -53,6 +57,13 @@ size_t Scope::Allocations() const {
 }
 size_t Scope::Deallocations() const {
   return gDeallocations.load();
+}
+
+FailFrom::FailFrom(size_t bytes) {
+  gFailFrom.store(bytes);
+}
+FailFrom::~FailFrom() {
+  gFailFrom.store(kNeverFails);
 }
 
 }  // namespace alloc_count

@@ -1,7 +1,8 @@
 #pragma once
-// Counts the calls of the global allocation functions made while counting is on. The test binary
-// replaces every form of global operator new and delete (AllocationCounter.cpp); outside a
-// counting scope they behave as the library's.
+// Counts the calls of the global allocation functions made while counting is on, and makes large
+// allocations fail on demand. The test binary replaces every form of global operator new and
+// delete (AllocationCounter.cpp); outside a counting or failing scope they behave as the
+// library's.
 
 #include <cstddef>
 
@@ -18,6 +19,17 @@ class Scope {
   // Allocations (any form of operator new) and deallocations made so far in this scope.
   size_t Allocations() const;
   size_t Deallocations() const;
+};
+
+// [test thread] From construction to destruction every allocation of at least `bytes` bytes, on
+// any thread, fails as one beyond the memory there is: std::bad_alloc from the throwing forms of
+// operator new, null from the nothrow ones. Failing scopes do not nest.
+class FailFrom {
+ public:
+  explicit FailFrom(size_t bytes);
+  ~FailFrom();
+  FailFrom(const FailFrom&) = delete;
+  FailFrom& operator=(const FailFrom&) = delete;
 };
 
 }  // namespace alloc_count

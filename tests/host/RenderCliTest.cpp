@@ -110,15 +110,24 @@ TEST_F(RenderCli, MatchesTheFrameworkRenderStep) {
        {"MODEL=CUSTOM", "VOLUME 2=1", "BASS=0"},
        {{kModel, 3.0}, {kVolume2, 1.0}, {kBass, 0.0}}},
       {44100, 2, {"MODEL=2", "MID=8.8"}, {{kModel, 2.0}, {kMid, 8.8}}},
+      {48000, 2, {"MODEL=M-JTAMP", "TREBLE=1"}, {{kModel, 0.0}, {kTreble, 1.0}}},
+      {44100, 1, {"MODEL=F-VIBE", "VOLUME 1=10"}, {{kModel, 1.0}, {kVolume1, 10.0}}},
+      {96000, 1, {"MODEL=CUSTOM", "MASTER=8"}, {{kModel, 3.0}, {kMaster, 8.0}}},
   };
-  constexpr int kBlock = 300;
-  for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.settings.front() + ", " + std::to_string(c.sampleRate) + " Hz");
+  // Each case in blocks within the framework's first block size, just beyond it, and far beyond
+  // it (longer than the whole input): the command readies the instance for its block before the
+  // render, the step driven here grows at the first block, and the two give the same bits.
+  std::vector<std::pair<ReferenceCase, int>> runs;
+  for (const ReferenceCase& c : cases)
+    for (const int block : {300, 512, 513, 4096, 65536}) runs.emplace_back(c, block);
+  for (const auto& [c, block] : runs) {
+    SCOPED_TRACE(c.settings.front() + ", " + std::to_string(c.sampleRate) + " Hz, " +
+                 std::to_string(c.channels) + " ch, block " + std::to_string(block));
     const fs::path in = mDir / "in.wav";
     const Audio input = TestSignal(c.sampleRate, c.channels);
     WriteAudio(in, input);
     std::vector<std::string> options = SetOptions(c.settings);
-    options.insert(options.end(), {"--block", std::to_string(kBlock)});
+    options.insert(options.end(), {"--block", std::to_string(block)});
     const Audio output = Render(in, mDir / "out.wav", options);
 
     KORVO plug{iplug::CreationInfo{}};
@@ -131,8 +140,8 @@ TEST_F(RenderCli, MatchesTheFrameworkRenderStep) {
     const int frames = static_cast<int>(input.samples.size()) / c.channels;
     std::vector<float> expected(input.samples.size());
     std::array<std::vector<float>, 2> inBuf, outBuf;
-    for (int start = 0; start < frames; start += kBlock) {
-      const int n = std::min(kBlock, frames - start);
+    for (int start = 0; start < frames; start += block) {
+      const int n = std::min(block, frames - start);
       std::array<const float*, 2> ins{};
       std::array<float*, 2> outs{};
       for (int ch = 0; ch < c.channels; ++ch) {

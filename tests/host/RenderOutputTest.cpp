@@ -3,8 +3,8 @@
 // and symbolic links, the mode and owner of a replaced file, a file written in place on a full
 // disk, the report of a render beyond full scale, a rate the output type cannot hold, a WAV input
 // cut short, one whose data chunk has no size or a wrong block alignment, one that shrinks while it
-// is read, the temporary files that a signal ending the render leaves behind (none), and OUT's
-// directory renamed mid-render.
+// is read, the temporary files that a signal ending the render leaves behind (none), OUT's
+// directory renamed mid-render, and a render short of memory for its block (no file at all).
 
 #include <fcntl.h>
 #include <grp.h>
@@ -37,6 +37,16 @@
 #include "CliFixture.h"
 
 extern char** environ;
+
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space when a process starts,
+// so a process under any address-space limit that means something here cannot even start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
 
 namespace {
 
@@ -220,9 +230,11 @@ class RenderOutput : public korvo_test::CliTest {
 
   // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
   // stdoutPath is opened for its standard output instead of the scratch file; a traced child stops
-  // at its exec for this process to trace it (exit status 126 where it cannot be traced).
+  // at its exec for this process to trace it (exit status 126 where it cannot be traced);
+  // addressSpaceLimit > 0 sets RLIMIT_AS.
   Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
-              const std::string& stdoutPath = "", bool traced = false) {
+              const std::string& stdoutPath = "", bool traced = false,
+              rlim_t addressSpaceLimit = 0) {
     std::vector<std::string> text = {KORVO_CLI};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -251,6 +263,8 @@ class RenderOutput : public korvo_test::CliTest {
                        setuid(static_cast<uid_t>(uid)) != 0))
         _exit(125);
       if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+      const rlimit addressSpace{addressSpaceLimit, addressSpaceLimit};
+      if (addressSpaceLimit > 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(125);
       execve(KORVO_CLI, argv.data(), envp.data());
       _exit(127);
     }
@@ -950,6 +964,66 @@ TEST_F(RenderOutput, ADirectoryRenamedMidRenderReceivesTheFilesWhereItIs) {
   EXPECT_EQ(inMoved, (std::set<std::string>{"out.wav", "state.bin"}));
   EXPECT_EQ(Listing(), (std::set<std::string>{"fifo.wav", "in.wav", "moved", "reference.state",
                                               "reference.wav"}));
+}
+
+// Short of memory for its block, the render fails as out of memory (exit status 1, a message that
+// names the block) before it prepares any output: under an address-space limit that holds the
+// host's own buffers of the largest block but not the plug-in's, no file appears, not even a
+// temporary one. The limit is found from the command itself: the smallest one, to the MiB, under
+// which a render in the default block succeeds, plus the block's buffers.
+TEST_F(RenderOutput, ABlockThePlugInCannotHoldFailsBeforeAnyOutput) {
+#if defined(KORVO_TEST_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer reserves terabytes of address space at start-up, so a process "
+                  "under an address-space limit cannot start";
+#endif
+  constexpr rlim_t kMiB = 1024 * 1024;
+  const auto exitStatus = [&](const std::vector<std::string>& args, rlim_t limit) {
+    const int status = Spawn(args, 0, -1, "", false, limit).Wait();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  rlim_t fails = kMiB;
+  rlim_t plain = 1024 * kMiB;
+  const auto renders = [&](rlim_t limit) {
+    const bool rendered = exitStatus(RenderArgs((mDir / "plain.wav").string(), {}), limit) == 0;
+    fs::remove(mDir / "plain.wav");
+    return rendered;
+  };
+  ASSERT_TRUE(renders(plain)) << ChildErr();
+  while (plain - fails > kMiB) {
+    const rlim_t middle = fails + (plain - fails) / 2;
+    (renders(middle) ? plain : fails) = middle;
+  }
+
+  // A mono input longer than the block, so that the first block is a whole one whenever the
+  // plug-in makes room for it.
+  constexpr rlim_t kBlock = 1048576;  // the largest --block
+  Audio input = TestSignal(48000, 1);
+  const std::vector<float> period = input.samples;
+  while (input.samples.size() <= kBlock)
+    input.samples.insert(input.samples.end(), period.begin(), period.end());
+  const fs::path in = mDir / "long.wav";
+  WriteAudio(in, input);
+  const std::set<std::string> before = Listing();
+
+  // The host's buffers of the block (interleaved, planar in and planar out) fit with half the
+  // plug-in's growth to spare; the growth (double-precision buffers, two channels each way) does
+  // not.
+  const rlim_t host = 3 * kBlock * sizeof(float);
+  const rlim_t growth = 4 * kBlock * sizeof(double);
+  const std::vector<std::string> args = {"render",
+                                         in.string(),
+                                         (mDir / "out.wav").string(),
+                                         "--block",
+                                         std::to_string(kBlock),
+                                         "--state-out",
+                                         (mDir / "state.bin").string()};
+  EXPECT_EQ(exitStatus(args, plain + host + growth / 2), 1) << ChildErr();
+  EXPECT_NE(ChildErr().find("out of memory"), std::string::npos) << ChildErr();
+  EXPECT_NE(ChildErr().find(std::to_string(kBlock)), std::string::npos) << ChildErr();
+  EXPECT_EQ(Listing(), before);
+
+  // With room for the growth as well, the same command renders.
+  EXPECT_EQ(exitStatus(args, plain + host + 2 * growth), 0) << ChildErr();
 }
 
 }  // namespace

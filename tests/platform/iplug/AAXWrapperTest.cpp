@@ -14,6 +14,7 @@
 
 #include "IPlugAAX_Parameters.h"
 #include "WrapperTestPlug.h"
+#include "engine/AllocationCounter.h"
 #include "windows.h"
 
 namespace {
@@ -254,6 +255,39 @@ TEST_F(AAXWrapper, OnlyABlockLongerThanEveryEarlierOneResets) {
     EXPECT_EQ(mPlug->mEvents, step.resets ? Strings({"reset", render}) : Strings({render}));
   }
   EXPECT_EQ(mPlug->BlockSize(), 1025);
+}
+
+// A block that the scratch buffers cannot grow for (the allocation fails) comes out as silence on
+// the connected outputs, without a reset or a render, and the block size stays; blocks within it
+// render as before, and a later growth that succeeds resets as usual.
+TEST_F(AAXWrapper, ABlockTheBuffersCannotGrowForComesOutSilent) {
+  constexpr int kLong = 2048;
+  for (const int nConnected : {1, 2}) {
+    SCOPED_TRACE(std::to_string(nConnected) + " connected");
+    mPlug = std::make_unique<TestPlug>();
+    Initialise();
+    mPlug->mEvents.clear();
+    HostBlock longBlock(nConnected, kLong);
+    {
+      const alloc_count::FailFrom fail(kLong * sizeof(double));
+      mPlug->ProcessHostBlock(longBlock.inPtrs.data(), nConnected, longBlock.outPtrs.data(),
+                              nConnected, kLong, false);
+    }
+    for (const std::vector<float>& channel : longBlock.out)
+      EXPECT_EQ(channel, std::vector<float>(kLong, 0.0f));
+    EXPECT_TRUE(mPlug->mEvents.empty());
+    EXPECT_EQ(mPlug->BlockSize(), 512);
+
+    HostBlock within(nConnected, 512);
+    mPlug->ProcessHostBlock(within.inPtrs.data(), nConnected, within.outPtrs.data(), nConnected,
+                            512, false);
+    EXPECT_EQ(within.out[0][511], 2.0f * within.in[0][511]);
+    mPlug->ProcessHostBlock(longBlock.inPtrs.data(), nConnected, longBlock.outPtrs.data(),
+                            nConnected, kLong, false);
+    EXPECT_EQ(longBlock.out[0][kLong - 1], 2.0f * longBlock.in[0][kLong - 1]);
+    EXPECT_EQ(mPlug->mEvents, Strings({"render 512", "reset", "render 2048"}));
+    EXPECT_EQ(mPlug->BlockSize(), kLong);
+  }
 }
 
 TEST_F(AAXWrapper, TheStemFormatsDecideTheConnectedChannels) {
