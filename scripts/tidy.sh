@@ -6,7 +6,7 @@
 #   scripts/tidy.sh [BUILD_DIR]     (default: build; it must be configured)
 #
 # The number of parallel jobs is KORVO_TIDY_JOBS, else the number of processors. It takes about
-# 30 seconds on 3 cores, 15 on 8.
+# 20 seconds on 8 cores, 40 on 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
