@@ -259,7 +259,7 @@ std::string OutputExtensions() {
 }
 
 OutputType ChooseOutputType(const std::string& path, int bits) {
-  const std::string extension = path == "-" ? "" : ExtensionOf(path);
+  const std::string extension = ExtensionOf(path);
   const OutputKind* kind = &kOutputKinds[0];
   if (!extension.empty()) {
     kind = std::find_if(std::begin(kOutputKinds), std::end(kOutputKinds),
