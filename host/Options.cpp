@@ -251,8 +251,7 @@ std::string Usage(Command command) {
              ")\n"
              "  --bits B          16 or 24 for integer samples, 32 for float (default: 32 where\n"
              "                    the type holds float samples, else 24)\n" +
-             kPluginHelp + "\nOther commands:\n" + kIndent + kDescribeLine + kIndent + kParamsLine +
-             kIndent + kEditorLine + kExitHelp;
+             kPluginHelp + kExitHelp;
     case Command::kDescribe:
       return usage +
              "\n"

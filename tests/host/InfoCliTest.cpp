@@ -265,17 +265,24 @@ TEST_F(InfoCli, HelpGivesTheOverviewOrACommandsOwn) {
     EXPECT_EQ(result.out.find("host block size"), std::string::npos) << result.out;
     EXPECT_EQ(result.err, "");
   }
-  for (const char* command : {"render", "describe", "params", "editor", "version"}) {
+  // A command's help is its own: the overview is the one text that lists every command.
+  const std::vector<std::string> commands = {"render", "describe", "params",
+                                             "editor", "version",  "help"};
+  std::vector<std::string> usageLines;
+  for (const std::string& command : commands) {
+    const std::string help = Run({"help", command}).out;
+    usageLines.push_back(help.substr(0, help.find('\n')).substr(std::string("usage: ").size()));
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const std::string& command = commands[i];
     SCOPED_TRACE(command);
     const RunResult help = Run({"help", command});
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out, Run({command, "--help"}).out);
-    EXPECT_EQ(help.out.rfind(std::string("usage: korvo ") + command, 0), 0u) << help.out;
+    if (command != "help") EXPECT_EQ(help.out, Run({command, "--help"}).out);
+    EXPECT_EQ(help.out.rfind("usage: korvo " + command, 0), 0u) << help.out;
+    for (size_t other = 0; other < commands.size(); ++other)
+      if (other != i) EXPECT_EQ(help.out.find(usageLines[other]), std::string::npos) << help.out;
   }
-  // help is listed among the commands, so it has its own help too.
-  const RunResult help = Run({"help", "help"});
-  EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_EQ(help.out.rfind("usage: korvo help [COMMAND]", 0), 0u) << help.out;
   // The --set help takes the model labels from the table that --set reads.
   EXPECT_NE(Run({"help", "params"}).out.find("M-JTAMP, F-VIBE, F-BLACK, CUSTOM"),
             std::string::npos);
