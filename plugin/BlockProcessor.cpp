@@ -20,8 +20,9 @@
 // terms, which both tone stacks hold alike, set from the same rate at the start of the block) and
 // on the controls read for them, so where the right channel read bit-identical controls one
 // computation serves both channels; otherwise each channel has its own.
-// The scratch is a fixed-size object on the stack (about 22 KB): nothing is allocated, no lock
-// is taken, no call leaves the engine except the runtime's mathematical functions.
+// The scratch (RunScratch, sized by the run length kRun) is a fixed-size object on the stack:
+// nothing is allocated, no lock is taken, no call leaves the engine except the runtime's
+// mathematical functions.
 
 #include <cstdint>
 

@@ -52,8 +52,8 @@ void KORVO::ConfigureParameters() {
 
 // [the thread that delivered the change, after the parameter stored it] Knobs: cached = value /
 // 10. Switches: the value truncated toward zero; only 0 to 3 (MODEL) or 0 and 1 (BYPASS) are
-// taken, anything else keeps the switch. Indexes outside 0 to 7 change nothing. No lock, no call
-// but the parameter read.
+// taken, anything else keeps the switch. An index that names no parameter (outside 0 to
+// kParamCount - 1) changes nothing. No lock, no call but the parameter read.
 void KORVO::OnParamChange(int paramIdx) {
   if (static_cast<uint32_t>(paramIdx) >= static_cast<uint32_t>(kParamCount)) return;
   const double v = ParamAt(paramIdx)->CurrentValue();

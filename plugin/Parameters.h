@@ -20,7 +20,8 @@ enum ParamIndex : int32_t {
 enum AmpModel : int32_t { kModelMJtamp = 0, kModelFVibe, kModelFBlack, kModelCustom, kNumModels };
 
 // One row of the parameter table: the parameter's text and its numbers in its own units. Every
-// parameter has the label "", the group "", the flags 0 and the unit code 21 (no standard unit).
+// parameter has the label "", the group "", the flags 0 and the unit code kUnitCustom (no
+// standard unit).
 struct ParamRow {
   const char* name;
   double defaultValue;

@@ -33,7 +33,7 @@ int32_t ReportHostAssert(const char* file, int32_t line, const char* condition, 
 void AAX_Trace(AAX_ETracePriorityHost priority, const char* format, ...) {
   AAX_IACFHostServices* services = AAX_GetHostServices();
   if (!services) return;
-  char message[1024];
+  char message[kMaxTraceLength + 1];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);

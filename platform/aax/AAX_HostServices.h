@@ -3,6 +3,7 @@
 // the two ways the library's code reaches them: assertion reports and traces. Without services
 // (before ACFStartup, after ACFShutdown, or a host that offers none) both go nowhere.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "AAX.h"
@@ -22,7 +23,10 @@ AAX_IACFHostServices* AAX_GetHostServices();
 // Never stops the caller.
 int32_t ReportHostAssert(const char* file, int32_t line, const char* condition, int32_t flag);
 
-// [any thread but the audio thread] Formats a message (printf rules, at most 1023 characters) and
-// sends it to the host's trace service.
+// The longest trace message, in characters; a longer one is cut.
+inline constexpr size_t kMaxTraceLength = 1023;
+
+// [any thread but the audio thread] Formats a message (printf rules, at most kMaxTraceLength
+// characters) and sends it to the host's trace service.
 void AAX_Trace(AAX_ETracePriorityHost priority, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -54,7 +54,7 @@ IMouseMod ModifiersFrom(WPARAM wParam) {
 IGraphicsWin::IGraphicsWin(IGEditorDelegate& dlg, int width, int height, int fps, float scale)
     : IGraphics(dlg, width, height, fps, scale) {
   const int frameMs = 1000 / (fps > 0 ? fps : 60);
-  mTimerIntervalMs = frameMs < 20 ? 15 : frameMs;
+  mTimerIntervalMs = frameMs < kShortestFrameMs ? kShortTimerMs : frameMs;
 }
 
 IGraphicsWin::~IGraphicsWin() {

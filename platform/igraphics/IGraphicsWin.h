@@ -4,7 +4,7 @@
 // Width() x Height() units at the draw scale times the screen scale (the window's DPI / 96,
 // truncated; 1 where no DPI is reported). Each finished drawing pass is presented to the window,
 // where the host sees it. Without a vertical-blank wait on this system it draws on a window timer
-// of floor(1000 / fps) ms, 15 ms when that is under 20.
+// of floor(1000 / fps) ms, kShortTimerMs when that is under kShortestFrameMs.
 //
 // Threads: the editor thread (the one that opens the window and pumps its messages).
 
@@ -22,6 +22,9 @@ class IGraphicsWin final : public IGraphics {
  public:
   static constexpr UINT_PTR kDisplayTimerId = 2;
   static constexpr const char* kWindowClassName = "IGraphicsWinClass";
+  // A frame period shorter than kShortestFrameMs gives the display timer kShortTimerMs.
+  static constexpr int kShortestFrameMs = 20;
+  static constexpr int kShortTimerMs = 15;
 
   IGraphicsWin(IGEditorDelegate& dlg, int width, int height, int fps = 60, float scale = 1.0f);
   // Closes a window that is still open.

@@ -108,7 +108,7 @@ AAX_Result RegisterAlgorithmConfig(AAX_IEffectDescriptor* descriptor, const Setu
   checked = component->AddDataInPort(kAAXField_DataInPort, kAAXDataInPortSize);
   if (setupInfo.mSecondInputWanted) checked = component->AddSideChainIn(kAAXField_SideChainIn);
 
-  // Auxiliary output stems, in entry order; the record holds at most 32.
+  // Auxiliary output stems, in entry order; the record holds at most kMaxAuxOutputStems.
   if (setupInfo.mNumAuxOutputStems > kMaxAuxOutputStems)
     ReportAssert(kLineAuxOutputStems, "setupInfo.mNumAuxOutputStems <= kMaxAuxOutputStems");
   const int32_t auxStems = std::min(setupInfo.mNumAuxOutputStems, kMaxAuxOutputStems);

@@ -10,8 +10,6 @@
 namespace iplug {
 
 namespace {
-constexpr int kDefaultBlockSize = 512;
-
 // Parses "a.b.c" into buses; returns false on anything that is not a list of counts.
 bool ParseBuses(const std::string& part, ERoute direction, std::vector<IBusInfo>& buses) {
   size_t start = 0;

@@ -29,8 +29,12 @@ class IPlugProcessor {
  public:
   using sample = double;
 
-  // The processor starts at 48000 Hz with a block size of 512 frames and zero-filled scratch
-  // buffers of that length for the largest channel counts of config.mChannelIOText.
+  static constexpr double kDefaultSampleRate = 48000.0;
+  static constexpr int kDefaultBlockSize = 512;
+
+  // The processor starts at kDefaultSampleRate with a block size of kDefaultBlockSize frames and
+  // zero-filled scratch buffers of that length for the largest channel counts of
+  // config.mChannelIOText.
   explicit IPlugProcessor(const PluginConfig& config);
   virtual ~IPlugProcessor();
   IPlugProcessor(const IPlugProcessor&) = delete;
@@ -58,12 +62,12 @@ class IPlugProcessor {
   // [audio thread] The framework's render step for one host block of single-precision channels
   // (channel c of inputs / outputs holds nFrames samples for c below the connected count):
   //  1. nFrames > BlockSize() (signed): every scratch buffer is resized to nFrames and zero-filled,
-  //     the new size recorded and ResetProcessing called; the constructor's size is 512, so only
-  //     a block longer than 512 frames and than every earlier one does this (and it is the one
-  //     step that allocates). A block the buffers cannot grow for (the memory is not there) is
-  //     the stand-in's own case: it keeps its buffers and block size, calls neither
-  //     ResetProcessing nor RenderBlock, writes silence to the connected outputs and ends the
-  //     step there;
+  //     the new size recorded and ResetProcessing called; the constructor's size is
+  //     kDefaultBlockSize, so only a block longer than that and than every earlier one does this
+  //     (and it is the one step that allocates). A block the buffers cannot grow for (the memory
+  //     is not there) is the stand-in's own case: it keeps its buffers and block size, calls
+  //     neither ResetProcessing nor RenderBlock, writes silence to the connected outputs and ends
+  //     the step there;
   //  2. each connected input (none for an instrument, plug-in kind 1) is widened to double into
   //     its scratch buffer; an unconnected one keeps its zeros;
   //  3. bypassed: the scratch inputs are copied to the scratch outputs, RenderBlock is not called;
@@ -75,7 +79,7 @@ class IPlugProcessor {
 
  private:
   int mPluginKind = 0;  // 0 effect, 1 instrument, 2 MIDI effect
-  double mSampleRate = 48000.0;
+  double mSampleRate = kDefaultSampleRate;
   int mBlockSize = 0;
   int mMaxNChannels[2] = {0, 0};
   std::vector<std::unique_ptr<IOConfig>> mIOConfigs;
