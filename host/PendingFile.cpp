@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "CommandError.h"
 #include "FilePaths.h"
@@ -442,13 +443,15 @@ void PendingFile::Send() {
   struct stat spool {};
   if (fstat(mDescriptor, &spool) != 0) Fail(std::strerror(errno));
   if (mTruncate && spool.st_size > 0) Reserve(spool.st_size);
-  char buffer[1 << 16];
+  // On the heap: a small stack (ulimit -s) has no room for it.
+  constexpr size_t kBufferSize = size_t{1} << 16;
+  std::vector<char> buffer(kBufferSize);
   for (off_t offset = 0;;) {
-    const ssize_t got = pread(mDescriptor, buffer, sizeof buffer, offset);
+    const ssize_t got = pread(mDescriptor, buffer.data(), buffer.size(), offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(std::strerror(errno));
     if (got == 0) break;
-    WriteAll(mStream, buffer, static_cast<size_t>(got), *this, mTruncate ? offset : -1);
+    WriteAll(mStream, buffer.data(), static_cast<size_t>(got), *this, mTruncate ? offset : -1);
     offset += got;
   }
   if (mTruncate && ftruncate(mStream, spool.st_size) != 0) Fail(std::strerror(errno));

@@ -48,6 +48,16 @@ extern char** environ;
 #endif
 #endif
 
+// AddressSanitizer's frames hold red zones around each local, and the Debug build it runs in
+// inlines nothing: a stack that holds the command's frames does not hold theirs.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_TEST_GROWS_THE_STACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_TEST_GROWS_THE_STACK 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -231,7 +241,7 @@ class RenderOutput : public korvo_test::CliTest {
   // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
   // stdoutPath is opened for its standard output instead of the scratch file; a traced child stops
   // at its exec for this process to trace it (exit status 126 where it cannot be traced);
-  // addressSpaceLimit > 0 sets RLIMIT_AS.
+  // addressSpaceLimit > 0 sets RLIMIT_AS. mStackLimit > 0 sets RLIMIT_STACK.
   Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
               const std::string& stdoutPath = "", bool traced = false,
               rlim_t addressSpaceLimit = 0) {
@@ -265,6 +275,8 @@ class RenderOutput : public korvo_test::CliTest {
       if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
       const rlimit addressSpace{addressSpaceLimit, addressSpaceLimit};
       if (addressSpaceLimit > 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(125);
+      const rlimit stack{mStackLimit, mStackLimit};
+      if (mStackLimit > 0 && setrlimit(RLIMIT_STACK, &stack) != 0) _exit(125);
       execve(KORVO_CLI, argv.data(), envp.data());
       _exit(127);
     }
@@ -300,6 +312,7 @@ class RenderOutput : public korvo_test::CliTest {
   static constexpr size_t kFifoHead = 4096;
   fs::path mIn;
   Audio mInput;
+  rlim_t mStackLimit = 0;
 };
 
 // The type follows OUT's extension in any case, the sample format --bits, and the samples are the
@@ -517,6 +530,38 @@ TEST_F(RenderOutput, StandardOutputThroughProcReachesALongPath) {
   const int status = Spawn(RenderArgs("/dev/stdout", {}), 0, -1, out.string()).Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
   EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+}
+
+// The commands that send a stream: to standard output, to the null device, and the editor's
+// picture to standard output. They run as the user nobody when the test runs as root, so that no
+// fault can replace the machine's null device.
+std::vector<std::pair<std::string, std::vector<std::string>>> StreamCommands(const fs::path& in) {
+  return {{"render IN -", {"render", in.string(), "-"}},
+          {"render IN /dev/null", {"render", in.string(), "/dev/null"}},
+          {"editor -", {"editor", "-"}}};
+}
+
+// A stream is sent from its spool through no large buffer on the stack: under a small stack limit
+// each command sends what it sends without one.
+TEST_F(RenderOutput, StreamsAreSentUnderASmallStack) {
+#if defined(KORVO_TEST_GROWS_THE_STACK)
+  GTEST_SKIP() << "the sanitizer's instrumented frames need a larger stack";
+#endif
+  constexpr rlim_t kSmallStack = 64 * 1024;
+  fs::permissions(mDir, fs::perms(0755));
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  for (const auto& [what, args] : StreamCommands(mIn)) {
+    SCOPED_TRACE(what);
+    mStackLimit = 0;
+    int status = Spawn(args, 0, uid).Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+    const std::string expected = ReadBytes(mScratch / "stdout");
+    mStackLimit = kSmallStack;
+    status = Spawn(args, 0, uid).Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << ChildErr();
+    EXPECT_TRUE(ReadBytes(mScratch / "stdout") == expected);
+  }
 }
 
 // A name of 250 bytes has no room for ".partial-XXXXXX" within the 255 bytes a name may have: it
