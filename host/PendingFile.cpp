@@ -143,11 +143,20 @@ std::string ProcPath(int descriptor) {
   return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
-// An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor. It never takes
-// a standard descriptor, which a stream may be.
-int OpenSpool() {
+// The directory of spool files, $TMPDIR (else /tmp); `origin` tells which, for a message.
+std::string SpoolDirectory(std::string& origin) {
   const char* variable = std::getenv("TMPDIR");
-  const std::string directory = variable && *variable ? variable : "/tmp";
+  if (variable && *variable) {
+    origin = "named by TMPDIR";
+    return variable;
+  }
+  origin = variable ? "the default, as TMPDIR is empty" : "the default, as TMPDIR is not set";
+  return "/tmp";
+}
+
+// An unnamed file in the directory that disappears with its last descriptor. It never takes a
+// standard descriptor, which a stream may be.
+int OpenSpool(const std::string& directory) {
   int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (descriptor < 0 && NoUnnamedFiles(errno)) {
     // A file system without unnamed files: a named one, unlinked at once.
@@ -312,8 +321,12 @@ void PendingFile::OpenStream(const std::string& target) {
 }
 
 void PendingFile::Spool() {
-  mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  std::string origin;
+  const std::string directory = SpoolDirectory(origin);
+  mDescriptor = OpenSpool(directory);
+  if (mDescriptor < 0)
+    Fail("cannot make a spool file in '" + directory + "' (" + origin +
+         "): " + std::strerror(errno));
 }
 
 void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {

@@ -564,6 +564,41 @@ TEST_F(RenderOutput, StreamsAreSentUnderASmallStack) {
   }
 }
 
+// A stream's spool file goes in $TMPDIR (else /tmp): where that takes no file (it is missing, a
+// file, or closed to the user) the command fails naming the directory and where it came from, and
+// sends nothing.
+TEST_F(RenderOutput, ASpoolDirectoryThatTakesNoFileIsNamed) {
+  fs::permissions(mDir, fs::perms(0755));
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  korvo_test::WriteBytes(mDir / "file", "");
+  fs::create_directory(mDir / "closed");
+  fs::permissions(mDir / "closed", fs::perms(0555));
+  const std::pair<fs::path, std::string> directories[] = {
+      {mDir / "missing", std::strerror(ENOENT)},
+      {mDir / "file", std::strerror(ENOTDIR)},
+      {mDir / "closed", std::strerror(EACCES)},
+  };
+  const std::set<std::string> before = Listing();
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  for (const auto& [directory, reason] : directories)
+    for (const auto& [what, args] : StreamCommands(mIn)) {
+      SCOPED_TRACE(what + " with TMPDIR " + directory.string());
+      setenv("TMPDIR", directory.c_str(), 1);
+      const int status = Spawn(args, 0, uid).Wait();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+      EXPECT_EQ(ChildErr(), "korvo " + args[0] + ": cannot write output '" + args.back() +
+                                "': cannot make a spool file in '" + directory.string() +
+                                "' (named by TMPDIR): " + reason + "\n");
+      EXPECT_EQ(ReadBytes(mScratch / "stdout"), "");
+      EXPECT_EQ(Listing(), before);
+    }
+  if (previous)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
 // A name of 250 bytes has no room for ".partial-XXXXXX" within the 255 bytes a name may have: it
 // is prepared under a shorter temporary name beside it, and none is left.
 TEST_F(RenderOutput, ANameTooLongForTheSuffixIsWrittenToo) {
