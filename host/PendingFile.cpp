@@ -25,13 +25,6 @@ namespace korvo_host {
 
 namespace {
 
-// The permissions a newly created file gets under the process's umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
-
 // Whether a signal's default action ends the process (with or without a core dump): all but
 // SIGKILL and SIGSTOP, which no handler may take, and those that stop or continue the process or
 // are ignored by default.
@@ -339,10 +332,14 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
   mExisted = existing != nullptr;
   mDirectory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (mDirectory < 0) Fail(std::strerror(errno));
+  // A new file gets what the system gives a file created with mode 0666 there (the umask, or the
+  // directory's default ACL); one that replaces another is its owner's alone until it has the
+  // other's attributes.
+  const mode_t mode = existing ? 0600 : 0666;
   {
     // No signal between a named file's creation and its record.
     const SignalHold hold;
-    mDescriptor = openat(mDirectory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    mDescriptor = openat(mDirectory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     // An unnamed file is named at the commit through its link under /proc.
     if (mDescriptor >= 0 && access(ProcPath(mDescriptor).c_str(), F_OK) != 0) {
       close(mDescriptor);
@@ -351,8 +348,8 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     }
     mUnnamed = mDescriptor >= 0;
     if (mDescriptor < 0 && NoUnnamedFiles(errno))
-      errno = MakeTemporaryName(mName, mTempName, [this](const std::string& temp) {
-        mDescriptor = openat(mDirectory, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      errno = MakeTemporaryName(mName, mTempName, [this, mode](const std::string& temp) {
+        mDescriptor = openat(mDirectory, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return mDescriptor < 0 ? errno : 0;
       });
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
@@ -365,10 +362,7 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     if (mDescriptor < 0) Fail(std::strerror(errno));
     if (!mTempName.empty()) mSignalSlot = RecordTemporaryFile(mDirectory, mTempName);
   }
-  if (!existing) {
-    fchmod(mDescriptor, NewFileMode());
-    return;
-  }
+  if (!existing) return;
   // The replaced file's owner where the process may give it (the group alone, else neither), then
   // its permission bits, which a change of owner may have cleared.
   if (fchown(mDescriptor, existing->st_uid, existing->st_gid) != 0)

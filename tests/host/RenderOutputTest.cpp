@@ -6,9 +6,12 @@
 // is read, the temporary files that a signal ending the render leaves behind (none), OUT's
 // directory renamed mid-render, and a render short of memory for its block (no file at all).
 
+#include <endian.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sndfile.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
@@ -18,6 +21,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -159,6 +163,49 @@ size_t ChunkAt(const std::string& bytes, const char* id) {
 std::string WithField(std::string bytes, size_t at, uint32_t value, int count) {
   for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
   return bytes;
+}
+
+// Extended attributes, the ACLs among them.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+constexpr char kTag[] = "user.korvo.take";
+constexpr uint32_t kNoId = static_cast<uint32_t>(ACL_UNDEFINED_ID);
+
+struct AclEntry {
+  uint16_t tag;
+  uint16_t permissions;
+  uint32_t id;
+};
+
+// An ACL as the kernel stores it in its attribute: a version, then the entries in the order of
+// their tags and ids.
+std::string AclBytes(const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto append = [&](const auto& field) {
+    bytes.append(reinterpret_cast<const char*>(&field), sizeof field);
+  };
+  append(posix_acl_xattr_header{htole32(POSIX_ACL_XATTR_VERSION)});
+  for (const AclEntry& entry : entries)
+    append(
+        posix_acl_xattr_entry{htole16(entry.tag), htole16(entry.permissions), htole32(entry.id)});
+  return bytes;
+}
+
+// Sets the attribute; an empty string, or why the test cannot go on here (the file system takes no
+// such attribute).
+std::string SetAttribute(const fs::path& path, const char* name, const std::string& value) {
+  if (setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0) return "";
+  return std::string("the file system of ") + path.string() + " cannot hold " + name + ": " +
+         std::strerror(errno);
+}
+
+// The attribute's value, or "(none)".
+std::string Attribute(const fs::path& path, const char* name) {
+  std::string value(65536, '\0');
+  const ssize_t length = getxattr(path.c_str(), name, value.data(), value.size());
+  if (length < 0) return "(none)";
+  value.resize(static_cast<size_t>(length));
+  return value;
 }
 
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
@@ -678,6 +725,50 @@ TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
       << ChildErr();
   EXPECT_EQ(ReadBytes(out), "previous");
   EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
+}
+
+// A new OUT gets what the system gives a file created with mode 0666 beside it: the mode under the
+// umask, or under a directory's default ACL the ACL it inherits, its mask and the mode's group bits
+// included (as a shell's redirection gives).
+TEST_F(RenderOutput, ANewFileGetsWhatAFileCreatedWithMode0666Gets) {
+  constexpr int kNobody = 65534;
+  const std::string defaults = AclBytes({{ACL_USER_OBJ, 7, kNoId},
+                                         {ACL_USER, 6, kNobody},
+                                         {ACL_GROUP_OBJ, 5, kNoId},
+                                         {ACL_MASK, 7, kNoId},
+                                         {ACL_OTHER, 5, kNoId}});
+  struct ModeCase {
+    const char* directory;
+    mode_t umask;
+    bool defaultAcl;
+  };
+  const ModeCase cases[] = {{"plain", 022, false}, {"private", 077, false}, {"shared", 022, true}};
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const fs::path directory = mDir / c.directory;
+    fs::create_directory(directory);
+    if (c.defaultAcl) {
+      const std::string skip = SetAttribute(directory, kDefaultAcl, defaults);
+      if (!skip.empty()) GTEST_SKIP() << skip;
+    }
+    const mode_t previous = umask(c.umask);
+    const int made = open((directory / "made.wav").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const RunResult result = Run(RenderArgs((directory / "out.wav").string(), {}));
+    umask(previous);
+    ASSERT_GE(made, 0);
+    close(made);
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat expected {};
+    struct stat rendered {};
+    ASSERT_EQ(stat((directory / "made.wav").c_str(), &expected), 0);
+    ASSERT_EQ(stat((directory / "out.wav").c_str(), &rendered), 0);
+    EXPECT_EQ(rendered.st_mode & 07777, expected.st_mode & 07777);
+    EXPECT_EQ(Attribute(directory / "out.wav", kAccessAcl),
+              Attribute(directory / "made.wav", kAccessAcl));
+    if (c.defaultAcl) {
+      EXPECT_NE(Attribute(directory / "made.wav", kAccessAcl), "(none)");
+    }
+  }
 }
 
 // A file with another hard link, and one in a directory that takes no new file, are written in
