@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "CommandError.h"
+#include "ExtendedAttributes.h"
 #include "FilePaths.h"
 #include "StandardStreams.h"
 
@@ -364,9 +365,12 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
   }
   if (!existing) return;
   // The replaced file's owner where the process may give it (the group alone, else neither), then
-  // its permission bits, which a change of owner may have cleared.
+  // its extended attributes, whose ACL sets the group bits of the mode, then its permission bits,
+  // which agree with that ACL and stand alone where it has none.
   if (fchown(mDescriptor, existing->st_uid, existing->st_gid) != 0)
     (void)!fchown(mDescriptor, static_cast<uid_t>(-1), existing->st_gid);
+  const std::string failure = CopyExtendedAttributes(target, mDescriptor);
+  if (!failure.empty()) Fail(failure);
   fchmod(mDescriptor, existing->st_mode & 0777);
 }
 

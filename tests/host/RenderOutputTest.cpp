@@ -727,6 +727,56 @@ TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
 }
 
+// A replaced OUT keeps its extended attributes, the access ACL among them: a user named in it may
+// still write it, and the mode's group bits still show its mask. One without an ACL stays without,
+// though its directory has a default ACL that a new file inherits. Run as root, the first belongs
+// to the user nobody, so that the ACL is set after the change of owner.
+TEST_F(RenderOutput, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
+  constexpr int kNobody = 65534;
+  const fs::path out = mDir / "out.wav";
+  korvo_test::WriteBytes(out, "previous");
+  const std::string acl = AclBytes({{ACL_USER_OBJ, 6, kNoId},
+                                    {ACL_USER, 6, kNobody},
+                                    {ACL_GROUP_OBJ, 4, kNoId},
+                                    {ACL_MASK, 6, kNoId},
+                                    {ACL_OTHER, 4, kNoId}});
+  const std::string skip = SetAttribute(out, kAccessAcl, acl) + SetAttribute(out, kTag, "take 3");
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+  }
+  const RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(out).substr(0, 4), "RIFF");
+  EXPECT_EQ(Attribute(out, kAccessAcl), acl);
+  EXPECT_EQ(Attribute(out, kTag), "take 3");
+  struct stat status {};
+  ASSERT_EQ(stat(out.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, static_cast<uid_t>(kNobody));
+  }
+
+  const fs::path inheriting = mDir / "inheriting";
+  fs::create_directory(inheriting);
+  const fs::path plain = inheriting / "plain.wav";
+  korvo_test::WriteBytes(plain, "previous");
+  fs::permissions(plain, fs::perms(0640));
+  const std::string defaults = AclBytes({{ACL_USER_OBJ, 7, kNoId},
+                                         {ACL_USER, 7, kNobody},
+                                         {ACL_GROUP_OBJ, 5, kNoId},
+                                         {ACL_MASK, 7, kNoId},
+                                         {ACL_OTHER, 5, kNoId}});
+  const std::string noDefaults = SetAttribute(inheriting, kDefaultAcl, defaults);
+  if (!noDefaults.empty()) GTEST_SKIP() << noDefaults;
+  const RunResult again = Run(RenderArgs(plain.string(), {}));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Attribute(plain, kAccessAcl), "(none)");
+  ASSERT_EQ(stat(plain.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
 // A new OUT gets what the system gives a file created with mode 0666 beside it: the mode under the
 // umask, or under a directory's default ACL the ACL it inherits, its mask and the mode's group bits
 // included (as a shell's redirection gives).
