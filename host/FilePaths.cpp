@@ -1,10 +1,13 @@
 #include "FilePaths.h"
 
 #include <limits.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -24,6 +27,15 @@ std::string Place(const std::string& path) {
   const std::filesystem::path place = std::filesystem::weakly_canonical(path, error);
   if (error) return std::filesystem::absolute(path).lexically_normal().string();
   return place.string();
+}
+
+// Whether the process holds the capability in its effective set.
+bool HasCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets{};
+  if (syscall(SYS_capget, &header, sets.data()) != 0) return false;
+  constexpr int kBits = 32;
+  return (sets[capability / kBits].effective >> (capability % kBits) & 1U) != 0;
 }
 
 }  // namespace
@@ -56,6 +68,12 @@ bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
     current = next.is_absolute() ? next.string()
                                  : (std::filesystem::path(current).parent_path() / next).string();
   }
+}
+
+bool StickyKeepsOut(const struct stat& directory, const struct stat& file) {
+  const uid_t user = geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && file.st_uid != user && directory.st_uid != user &&
+         !HasCapability(CAP_FOWNER);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -1,5 +1,8 @@
 #pragma once
-// What a path on the command line names, seen through symbolic links, and its extension.
+// What a path on the command line names, seen through symbolic links, what a shared (sticky)
+// directory lets the process do with the entries of others, and a path's extension.
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -11,6 +14,11 @@ namespace korvo_host {
 // when a link cannot be read. viaProc tells whether the chain passed through /proc, whose links
 // (/dev/stdout leads to /proc/self/fd/1) stand for open descriptors more than for paths.
 bool FollowLinks(const std::string& path, std::string& target, bool* viaProc = nullptr);
+
+// Whether the sticky bit of the directory keeps the process from renaming another file over the
+// file in it, or removing it: unless the process's effective user owns the file or the directory,
+// or the process has CAP_FOWNER.
+bool StickyKeepsOut(const struct stat& directory, const struct stat& file);
 
 // Whether two paths name one file: the same inode when both exist (hard links included), else the
 // same place once links and "." or ".." are resolved.

@@ -314,6 +314,13 @@ void PendingFile::OpenStream(const std::string& target) {
   Spool();
 }
 
+void PendingFile::WriteInPlace(const std::string& target) {
+  close(mDirectory);
+  mDirectory = -1;
+  mExisted = false;
+  OpenStream(target);
+}
+
 void PendingFile::Spool() {
   std::string origin;
   const std::string directory = SpoolDirectory(origin);
@@ -333,6 +340,11 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
   mExisted = existing != nullptr;
   mDirectory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (mDirectory < 0) Fail(std::strerror(errno));
+  // A shared directory's sticky bit keeps the process from renaming over another user's file, which
+  // it may still write.
+  struct stat folder {};
+  if (existing && fstat(mDirectory, &folder) == 0 && StickyKeepsOut(folder, *existing))
+    return WriteInPlace(target);
   // A new file gets what the system gives a file created with mode 0666 there (the umask, or the
   // directory's default ACL); one that replaces another is its owner's alone until it has the
   // other's attributes.
@@ -355,10 +367,7 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
       });
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
       // A directory that takes no new file, holding a file the user may write: written in place.
-      close(mDirectory);
-      mDirectory = -1;
-      mExisted = false;
-      return OpenStream(target);
+      return WriteInPlace(target);
     }
     if (mDescriptor < 0) Fail(std::strerror(errno));
     if (!mTempName.empty()) mSignalSlot = RecordTemporaryFile(mDirectory, mTempName);

@@ -84,6 +84,8 @@ class PendingFile {
   // Closes what is open and removes the temporary name unless committed.
   void Release();
   void OpenStream(const std::string& target);
+  // Gives up the directory opened for a rename and writes the target in place.
+  void WriteInPlace(const std::string& target);
   // Opens the unnamed temporary file that holds a stream's content until the commit.
   void Spool();
   void CreateBeside(const std::string& target, const struct stat* existing);

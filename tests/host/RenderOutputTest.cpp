@@ -341,18 +341,25 @@ class RenderOutput : public korvo_test::CliTest {
     return partials;
   }
 
-  // Starts a render of the FIFO into out and state, gives it the first kFifoHead bytes of IN and
-  // waits until it holds both files it prepares open; returns the FIFO's writing end.
+  // Starts a render of the FIFO into out and state (as the user uid, unless negative), gives it
+  // the first kFifoHead bytes of IN and waits until it holds both files it prepares open; returns
+  // the FIFO's writing end.
   int StartFifoRender(Child& child, const fs::path& fifo, const fs::path& out,
-                      const fs::path& state) {
-    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
+                      const fs::path& state, int uid = -1) {
+    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()}, 0, uid);
     const int writer = open(fifo.c_str(), O_WRONLY);
     EXPECT_GE(writer, 0);
     const std::string head = ReadBytes(mIn).substr(0, kFifoHead);
     EXPECT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-    for (int i = 0; i < 1000 && FilesOpenIn(child.pid, out.parent_path(), fifo) < 2; ++i)
+    const auto prepared = [&] {
+      int count = FilesOpenIn(child.pid, out.parent_path(), fifo);
+      if (state.parent_path() != out.parent_path())
+        count += FilesOpenIn(child.pid, state.parent_path(), fifo);
+      return count;
+    };
+    for (int i = 0; i < 1000 && prepared() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(FilesOpenIn(child.pid, out.parent_path(), fifo), 2);
+    EXPECT_EQ(prepared(), 2);
     return writer;
   }
 
@@ -934,30 +941,95 @@ TEST_F(RenderOutput, AFileWrittenInPlaceOnAFullDiskKeepsItsBytes) {
   EXPECT_EQ(listing(), before);
 }
 
-// OUT and the state file reach their targets together or not at all: when the state file's rename
-// fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
-// nobody may create files and write the state file (mode 666) but not rename over it, as it
-// belongs to root; so this needs root to set up.
-TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+// In a sticky directory another user's files that the user may write (mode 666) but not rename
+// over, OUT's and the state file's, are written in place, keeping their inode and owner. The
+// user nobody renders into root's files, so this needs root to set up.
+TEST_F(RenderOutput, OthersFilesInAStickyDirectoryAreWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files their owners";
   constexpr int kNobody = 65534;
-  const fs::path out = mDir / "out.wav";
-  const fs::path state = mDir / "state.bin";
-  korvo_test::WriteBytes(out, "previous");
-  korvo_test::WriteBytes(state, "previous state");
-  ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
-  fs::permissions(state, fs::perms(0666));
-  fs::permissions(mDir, fs::perms(01777));
-  const std::set<std::string> before = Listing();
+  const fs::path reference = mDir / "reference.wav";
+  const fs::path referenceState = mDir / "reference.state";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {"--state-out", referenceState.string()})).status,
+            0);
+  const fs::path shared = mDir / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  fs::permissions(mDir, fs::perms(0755));
+  const fs::path out = shared / "out.wav";
+  const fs::path state = shared / "state.bin";
+  std::vector<ino_t> inodes;
+  for (const fs::path& file : {out, state}) {
+    korvo_test::WriteBytes(file, "previous");
+    fs::permissions(file, fs::perms(0666));
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    inodes.push_back(status.st_ino);
+  }
 
   const Child child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 0, kNobody);
   const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+  EXPECT_EQ(ReadBytes(state), ReadBytes(referenceState));
+  for (size_t i = 0; i < inodes.size(); ++i) {
+    const fs::path& file = i == 0 ? out : state;
+    struct stat written {};
+    ASSERT_EQ(stat(file.c_str(), &written), 0);
+    EXPECT_EQ(written.st_ino, inodes[i]) << file;
+    EXPECT_EQ(written.st_uid, 0u) << file;
+  }
+  std::set<std::string> inShared;
+  for (const auto& entry : fs::directory_iterator(shared))
+    inShared.insert(entry.path().filename().string());
+  EXPECT_EQ(inShared, (std::set<std::string>{"out.wav", "state.bin"}));
+}
+
+// OUT and the state file reach their targets together or not at all: when the state file's rename
+// fails after OUT's, OUT is put back. The failure comes from the state file's directory, closed to
+// new names while the render runs; run as root, the render runs as the user nobody, who owns the
+// files and directories.
+TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+  const bool root = geteuid() == 0;
+  constexpr int kNobody = 65534;
+  const fs::path takes = mDir / "takes";
+  const fs::path states = mDir / "states";
+  const fs::path out = takes / "out.wav";
+  const fs::path state = states / "state.bin";
+  fs::create_directory(takes);
+  fs::create_directory(states);
+  korvo_test::WriteBytes(out, "previous");
+  korvo_test::WriteBytes(state, "previous state");
+  if (root) {
+    for (const fs::path& path : {takes, out, states, state})
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(mDir, fs::perms(0777));
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::set<std::string> before = Listing();
+
+  Child child;
+  const int writer = StartFifoRender(child, fifo, out, state, root ? kNobody : -1);
+  fs::permissions(states, fs::perms(0555));
+  struct Reopen {
+    const fs::path& path;
+    ~Reopen() { fs::permissions(path, fs::perms(0755)); }
+  } reopen{states};
+  const sighandler_t previous = std::signal(SIGPIPE, SIG_IGN);
+  const std::string rest = ReadBytes(mIn).substr(kFifoHead);
+  EXPECT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(writer);
+  std::signal(SIGPIPE, previous);
+  const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
-  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "'"), std::string::npos)
+  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "': Permission denied"),
+            std::string::npos)
       << ChildErr();
   EXPECT_EQ(ReadBytes(out), "previous");
   EXPECT_EQ(ReadBytes(state), "previous state");
   EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(takes), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(states), {}), 1);
 }
 
 // A WAV input whose data chunk claims more frames than the file holds renders what is there, with
