@@ -13,7 +13,12 @@ namespace korvo_host {
 // to nothing names the file it would create). Returns false with errno set (ELOOP after 40 links)
 // when a link cannot be read. viaProc tells whether the chain passed through /proc, whose links
 // (/dev/stdout leads to /proc/self/fd/1) stand for open descriptors more than for paths.
-bool FollowLinks(const std::string& path, std::string& target, bool* viaProc = nullptr);
+// With `refused` given, a link in a world-writable sticky directory is followed only when it
+// belongs to the process's effective user or to the directory's owner, the rule of the kernel's
+// fs.protected_symlinks (which a machine may leave off): the link that breaks it ends the walk,
+// returning false with errno EACCES and *refused its path (else left empty).
+bool FollowLinks(const std::string& path, std::string& target, bool* viaProc = nullptr,
+                 std::string* refused = nullptr);
 
 // Whether the sticky bit of the directory keeps the process from renaming another file over the
 // file in it, or removing it: unless the process's effective user owns the file or the directory,

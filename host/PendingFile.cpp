@@ -243,14 +243,22 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
 }
 
 void PendingFile::Prepare() {
+  // Where the path's links lead, unless one of them may have been planted by another user.
+  std::string target;
+  bool viaProc = false;
+  std::string refused;
+  const bool followed = FollowLinks(mPath, target, &viaProc, &refused);
+  const int followError = errno;
+  if (!refused.empty())
+    Fail("symbolic link '" + refused +
+         "' not followed: it is in a world-writable sticky directory and belongs neither to this "
+         "user nor to the directory's owner");
   // What the path names, as the kernel follows its links.
   struct stat status {};
   const bool exists = stat(mPath.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) Fail(std::strerror(errno));
   if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
-  std::string target;
-  bool viaProc = false;
-  if (!FollowLinks(mPath, target, &viaProc)) Fail(std::strerror(errno));
+  if (!followed) Fail(std::strerror(followError));
   // Standard output's file reached through /proc (/dev/stdout) is standard output.
   struct stat standardOutput {};
   if (exists && viaProc && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
@@ -258,10 +266,11 @@ void PendingFile::Prepare() {
     RequireStandardOutput();
   // A device, FIFO or socket is written in place. So is a file reached through a descriptor under
   // /proc (such as /dev/stdout), or through a link whose text does not name it: that is the open
-  // file itself, not to be renamed over.
-  const bool special = exists && !S_ISREG(status.st_mode);
-  if (special || (exists && (viaProc || !SameInode(target, status)))) {
-    OpenStream(mPath);
+  // file itself, not to be renamed over, and only the path leads to it.
+  if (exists && (viaProc || !SameInode(target, status))) {
+    OpenStream(mPath, false);
+  } else if (exists && !S_ISREG(status.st_mode)) {
+    OpenStream(target, true);
   } else if (!exists) {
     CreateBeside(target, nullptr);
   } else {
@@ -269,7 +278,7 @@ void PendingFile::Prepare() {
     // A file with other names keeps them all: written in place, as a rename would leave the
     // others with the old contents.
     if (status.st_nlink > 1)
-      OpenStream(target);
+      OpenStream(target, true);
     else
       CreateBeside(target, &status);
   }
@@ -305,8 +314,8 @@ void PendingFile::Release() {
   mDirectory = -1;
 }
 
-void PendingFile::OpenStream(const std::string& target) {
-  mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+void PendingFile::OpenStream(const std::string& target, bool notALink) {
+  mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (notALink ? O_NOFOLLOW : 0));
   if (mStream < 0) Fail(std::strerror(errno));
   mOwnsStream = true;
   struct stat status {};
@@ -318,7 +327,7 @@ void PendingFile::WriteInPlace(const std::string& target) {
   close(mDirectory);
   mDirectory = -1;
   mExisted = false;
-  OpenStream(target);
+  OpenStream(target, true);
 }
 
 void PendingFile::Spool() {

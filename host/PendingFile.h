@@ -83,7 +83,9 @@ class PendingFile {
   void Prepare();
   // Closes what is open and removes the temporary name unless committed.
   void Release();
-  void OpenStream(const std::string& target);
+  // Opens the target to be written in place; notALink refuses a link found there (one swapped in
+  // since the path was followed).
+  void OpenStream(const std::string& target, bool notALink);
   // Gives up the directory opened for a rename and writes the target in place.
   void WriteInPlace(const std::string& target);
   // Opens the unnamed temporary file that holds a stream's content until the commit.

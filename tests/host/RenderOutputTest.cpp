@@ -1,6 +1,8 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
-// and symbolic links, the mode and owner of a replaced file, a file written in place on a full
+// and symbolic links, streams under a small stack and their spool directory, the mode, owner and
+// extended attributes of a replaced file and the mode of a new one, sticky directories (another
+// user's file written in place, another user's link refused), a file written in place on a full
 // disk, the report of a render beyond full scale, a rate the output type cannot hold, a WAV input
 // cut short, one whose data chunk has no size or a wrong block alignment, one that shrinks while it
 // is read, the temporary files that a signal ending the render leaves behind (none), OUT's
@@ -693,6 +695,79 @@ TEST_F(RenderOutput, ASymbolicLinksTargetReceivesTheFile) {
   for (const auto& entry : fs::directory_iterator(mDir / "takes"))
     inTakes.insert(entry.path().filename().string());
   EXPECT_EQ(inTakes, (std::set<std::string>{"new.wav", "real.wav"}));
+}
+
+// In a world-writable sticky directory, a link is followed only when it belongs to the user or to
+// the directory's owner: one that another user planted at OUT's or the state file's name (or
+// further along the chain) is refused, naming it, and nothing is written anywhere. Links in a
+// directory that is only sticky or only world-writable are followed. Root renders, and the user
+// nobody owns the links and directories of others, so this needs root to set up.
+TEST_F(RenderOutput, ALinkOfAnotherUserInAStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the links their owners";
+  constexpr int kNobody = 65534;
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  fs::create_directory(mDir / "chosen");
+  const auto directory = [&](const char* name, int owner, int mode) {
+    const fs::path path = mDir / name;
+    fs::create_directory(path);
+    EXPECT_EQ(chown(path.c_str(), owner, owner), 0);
+    fs::permissions(path, fs::perms(mode));
+    return path;
+  };
+  const fs::path shared = directory("shared", 0, 01777);
+  const fs::path nobodys = directory("nobodys", kNobody, 01777);
+  const fs::path sticky = directory("sticky", 0, 01775);
+  const fs::path open = directory("open", 0, 0777);
+  // A link at `at` to the file of its name in the chosen directory, or to `to` when given.
+  const auto link = [&](const fs::path& at, int owner, const fs::path& to = {}) {
+    fs::create_symlink(to.empty() ? mDir / "chosen" / at.filename() : to, at);
+    EXPECT_EQ(lchown(at.c_str(), owner, owner), 0);
+    return at;
+  };
+  struct LinkCase {
+    const char* what;
+    fs::path link;
+    const char* target;  // the name in the chosen directory that the links lead to
+    fs::path refused;    // empty where the link is followed
+  };
+  const fs::path planted = link(shared / "planted.wav", kNobody);
+  const LinkCase cases[] = {
+      {"planted by another user", planted, "planted.wav", planted},
+      {"reaching a planted link", link(open / "chain.wav", 0, planted), "planted.wav", planted},
+      {"the user's own", link(shared / "own.wav", 0), "own.wav", {}},
+      {"the directory owner's", link(nobodys / "owners.wav", kNobody), "owners.wav", {}},
+      {"in a directory only sticky", link(sticky / "sticky.wav", kNobody), "sticky.wav", {}},
+      {"in a directory only world-writable", link(open / "open.wav", kNobody), "open.wav", {}},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = mDir / "chosen" / c.target;
+    const fs::path out = mDir / "out.wav";
+    for (const bool asState : {false, true}) {
+      SCOPED_TRACE(asState ? "--state-out" : "OUT");
+      const RunResult result =
+          Run(asState ? RenderArgs(out.string(), {"--state-out", c.link.string()})
+                      : RenderArgs(c.link.string(), {}));
+      if (c.refused.empty()) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(fs::is_regular_file(target));
+        fs::remove(target);
+        fs::remove(out);
+        continue;
+      }
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, std::string("korvo render: cannot write ") +
+                                (asState ? "state file '" : "output '") + c.link.string() +
+                                "': symbolic link '" + c.refused.string() +
+                                "' not followed: it is in a world-writable sticky directory and "
+                                "belongs neither to this user nor to the directory's owner\n");
+      EXPECT_FALSE(fs::exists(target));
+      EXPECT_FALSE(fs::exists(out));
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir / "chosen"), {}), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2);  // the links alone
 }
 
 // A replaced OUT keeps its permission bits (and, where the process may set it, its owner); one
