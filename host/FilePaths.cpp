@@ -1,10 +1,13 @@
 #include "FilePaths.h"
 
 #include <limits.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -26,17 +29,48 @@ std::string Place(const std::string& path) {
   return place.string();
 }
 
+// The directory that holds the entry at path.
+std::string DirectoryOf(const std::string& path) {
+  const std::string parent = std::filesystem::path(path).parent_path().string();
+  return parent.empty() ? "." : parent;
+}
+
+// Whether the process may follow the link at path, whose own status is `link`, under the rule
+// that FollowLinks gives: false with errno set, and `refused` the path when the rule refuses it.
+bool MayFollow(const std::string& path, const struct stat& link, std::string& refused) {
+  if (link.st_uid == geteuid()) return true;
+  struct stat directory {};
+  if (stat(DirectoryOf(path).c_str(), &directory) != 0) return false;
+  constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+  if ((directory.st_mode & kShared) != kShared || directory.st_uid == link.st_uid) return true;
+  refused = path;
+  errno = EACCES;
+  return false;
+}
+
+// Whether the process holds the capability in its effective set.
+bool HasCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> sets{};
+  if (syscall(SYS_capget, &header, sets.data()) != 0) return false;
+  constexpr int kBits = 32;
+  return (sets[capability / kBits].effective >> (capability % kBits) & 1U) != 0;
+}
+
 }  // namespace
 
-bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
+bool FollowLinks(const std::string& path, std::string& target, bool* viaProc,
+                 std::string* refused) {
   std::string current = path;
   if (viaProc) *viaProc = false;
+  if (refused) refused->clear();
   for (int links = 0;; ++links) {
     struct stat status {};
     if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
       target = current;
       return true;
     }
+    if (refused && !MayFollow(current, status, *refused)) return false;
     if (viaProc &&
         Place(std::filesystem::path(current).parent_path().string()).rfind("/proc/", 0) == 0)
       *viaProc = true;
@@ -56,6 +90,12 @@ bool FollowLinks(const std::string& path, std::string& target, bool* viaProc) {
     current = next.is_absolute() ? next.string()
                                  : (std::filesystem::path(current).parent_path() / next).string();
   }
+}
+
+bool StickyKeepsOut(const struct stat& directory, const struct stat& file) {
+  const uid_t user = geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && file.st_uid != user && directory.st_uid != user &&
+         !HasCapability(CAP_FOWNER);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

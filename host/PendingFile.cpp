@@ -15,21 +15,16 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <vector>
 
 #include "CommandError.h"
+#include "ExtendedAttributes.h"
 #include "FilePaths.h"
 #include "StandardStreams.h"
 
 namespace korvo_host {
 
 namespace {
-
-// The permissions a newly created file gets under the process's umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return static_cast<mode_t>(0666 & ~mask);
-}
 
 // Whether a signal's default action ends the process (with or without a core dump): all but
 // SIGKILL and SIGSTOP, which no handler may take, and those that stop or continue the process or
@@ -142,11 +137,20 @@ std::string ProcPath(int descriptor) {
   return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
-// An unnamed file in $TMPDIR (else /tmp) that disappears with its last descriptor. It never takes
-// a standard descriptor, which a stream may be.
-int OpenSpool() {
+// The directory of spool files, $TMPDIR (else /tmp); `origin` tells which, for a message.
+std::string SpoolDirectory(std::string& origin) {
   const char* variable = std::getenv("TMPDIR");
-  const std::string directory = variable && *variable ? variable : "/tmp";
+  if (variable && *variable) {
+    origin = "named by TMPDIR";
+    return variable;
+  }
+  origin = variable ? "the default, as TMPDIR is empty" : "the default, as TMPDIR is not set";
+  return "/tmp";
+}
+
+// An unnamed file in the directory that disappears with its last descriptor. It never takes a
+// standard descriptor, which a stream may be.
+int OpenSpool(const std::string& directory) {
   int descriptor = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (descriptor < 0 && NoUnnamedFiles(errno)) {
     // A file system without unnamed files: a named one, unlinked at once.
@@ -239,14 +243,22 @@ PendingFile::PendingFile(const std::string& path, const std::string& what)
 }
 
 void PendingFile::Prepare() {
+  // Where the path's links lead, unless one of them may have been planted by another user.
+  std::string target;
+  bool viaProc = false;
+  std::string refused;
+  const bool followed = FollowLinks(mPath, target, &viaProc, &refused);
+  const int followError = errno;
+  if (!refused.empty())
+    Fail("symbolic link '" + refused +
+         "' not followed: it is in a world-writable sticky directory and belongs neither to this "
+         "user nor to the directory's owner");
   // What the path names, as the kernel follows its links.
   struct stat status {};
   const bool exists = stat(mPath.c_str(), &status) == 0;
   if (!exists && errno != ENOENT) Fail(std::strerror(errno));
   if (exists && S_ISDIR(status.st_mode)) Fail(std::strerror(EISDIR));
-  std::string target;
-  bool viaProc = false;
-  if (!FollowLinks(mPath, target, &viaProc)) Fail(std::strerror(errno));
+  if (!followed) Fail(std::strerror(followError));
   // Standard output's file reached through /proc (/dev/stdout) is standard output.
   struct stat standardOutput {};
   if (exists && viaProc && fstat(STDOUT_FILENO, &standardOutput) == 0 &&
@@ -254,10 +266,11 @@ void PendingFile::Prepare() {
     RequireStandardOutput();
   // A device, FIFO or socket is written in place. So is a file reached through a descriptor under
   // /proc (such as /dev/stdout), or through a link whose text does not name it: that is the open
-  // file itself, not to be renamed over.
-  const bool special = exists && !S_ISREG(status.st_mode);
-  if (special || (exists && (viaProc || !SameInode(target, status)))) {
-    OpenStream(mPath);
+  // file itself, not to be renamed over, and only the path leads to it.
+  if (exists && (viaProc || !SameInode(target, status))) {
+    OpenStream(mPath, false);
+  } else if (exists && !S_ISREG(status.st_mode)) {
+    OpenStream(target, true);
   } else if (!exists) {
     CreateBeside(target, nullptr);
   } else {
@@ -265,7 +278,7 @@ void PendingFile::Prepare() {
     // A file with other names keeps them all: written in place, as a rename would leave the
     // others with the old contents.
     if (status.st_nlink > 1)
-      OpenStream(target);
+      OpenStream(target, true);
     else
       CreateBeside(target, &status);
   }
@@ -301,8 +314,8 @@ void PendingFile::Release() {
   mDirectory = -1;
 }
 
-void PendingFile::OpenStream(const std::string& target) {
-  mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+void PendingFile::OpenStream(const std::string& target, bool notALink) {
+  mStream = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (notALink ? O_NOFOLLOW : 0));
   if (mStream < 0) Fail(std::strerror(errno));
   mOwnsStream = true;
   struct stat status {};
@@ -310,9 +323,20 @@ void PendingFile::OpenStream(const std::string& target) {
   Spool();
 }
 
+void PendingFile::WriteInPlace(const std::string& target) {
+  close(mDirectory);
+  mDirectory = -1;
+  mExisted = false;
+  OpenStream(target, true);
+}
+
 void PendingFile::Spool() {
-  mDescriptor = OpenSpool();
-  if (mDescriptor < 0) Fail(std::string("cannot make a spool file: ") + std::strerror(errno));
+  std::string origin;
+  const std::string directory = SpoolDirectory(origin);
+  mDescriptor = OpenSpool(directory);
+  if (mDescriptor < 0)
+    Fail("cannot make a spool file in '" + directory + "' (" + origin +
+         "): " + std::strerror(errno));
 }
 
 void PendingFile::CreateBeside(const std::string& target, const struct stat* existing) {
@@ -325,10 +349,19 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
   mExisted = existing != nullptr;
   mDirectory = open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (mDirectory < 0) Fail(std::strerror(errno));
+  // A shared directory's sticky bit keeps the process from renaming over another user's file, which
+  // it may still write.
+  struct stat folder {};
+  if (existing && fstat(mDirectory, &folder) == 0 && StickyKeepsOut(folder, *existing))
+    return WriteInPlace(target);
+  // A new file gets what the system gives a file created with mode 0666 there (the umask, or the
+  // directory's default ACL); one that replaces another is its owner's alone until it has the
+  // other's attributes.
+  const mode_t mode = existing ? 0600 : 0666;
   {
     // No signal between a named file's creation and its record.
     const SignalHold hold;
-    mDescriptor = openat(mDirectory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    mDescriptor = openat(mDirectory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
     // An unnamed file is named at the commit through its link under /proc.
     if (mDescriptor >= 0 && access(ProcPath(mDescriptor).c_str(), F_OK) != 0) {
       close(mDescriptor);
@@ -337,28 +370,25 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
     }
     mUnnamed = mDescriptor >= 0;
     if (mDescriptor < 0 && NoUnnamedFiles(errno))
-      errno = MakeTemporaryName(mName, mTempName, [this](const std::string& temp) {
-        mDescriptor = openat(mDirectory, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      errno = MakeTemporaryName(mName, mTempName, [this, mode](const std::string& temp) {
+        mDescriptor = openat(mDirectory, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         return mDescriptor < 0 ? errno : 0;
       });
     if (mDescriptor < 0 && existing && (errno == EACCES || errno == EPERM)) {
       // A directory that takes no new file, holding a file the user may write: written in place.
-      close(mDirectory);
-      mDirectory = -1;
-      mExisted = false;
-      return OpenStream(target);
+      return WriteInPlace(target);
     }
     if (mDescriptor < 0) Fail(std::strerror(errno));
     if (!mTempName.empty()) mSignalSlot = RecordTemporaryFile(mDirectory, mTempName);
   }
-  if (!existing) {
-    fchmod(mDescriptor, NewFileMode());
-    return;
-  }
+  if (!existing) return;
   // The replaced file's owner where the process may give it (the group alone, else neither), then
-  // its permission bits, which a change of owner may have cleared.
+  // its extended attributes, whose ACL sets the group bits of the mode, then its permission bits,
+  // which agree with that ACL and stand alone where it has none.
   if (fchown(mDescriptor, existing->st_uid, existing->st_gid) != 0)
     (void)!fchown(mDescriptor, static_cast<uid_t>(-1), existing->st_gid);
+  const std::string failure = CopyExtendedAttributes(target, mDescriptor);
+  if (!failure.empty()) Fail(failure);
   fchmod(mDescriptor, existing->st_mode & 0777);
 }
 
@@ -442,13 +472,15 @@ void PendingFile::Send() {
   struct stat spool {};
   if (fstat(mDescriptor, &spool) != 0) Fail(std::strerror(errno));
   if (mTruncate && spool.st_size > 0) Reserve(spool.st_size);
-  char buffer[1 << 16];
+  // On the heap: a small stack (ulimit -s) has no room for it.
+  constexpr size_t kBufferSize = size_t{1} << 16;
+  std::vector<char> buffer(kBufferSize);
   for (off_t offset = 0;;) {
-    const ssize_t got = pread(mDescriptor, buffer, sizeof buffer, offset);
+    const ssize_t got = pread(mDescriptor, buffer.data(), buffer.size(), offset);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) Fail(std::strerror(errno));
     if (got == 0) break;
-    WriteAll(mStream, buffer, static_cast<size_t>(got), *this, mTruncate ? offset : -1);
+    WriteAll(mStream, buffer.data(), static_cast<size_t>(got), *this, mTruncate ? offset : -1);
     offset += got;
   }
   if (mTruncate && ftruncate(mStream, spool.st_size) != 0) Fail(std::strerror(errno));

@@ -8,18 +8,25 @@
 //   "<target>.partial-XXXXXX" (".partial-" and six characters for a name too long to take the
 //   suffix) on commit and renamed onto the target. Where the file system makes no unnamed files,
 //   the file has that name from the start. The directory is the one the path named when the file
-//   was prepared: renamed since, it receives the file where it now is. A new file gets the
-//   permissions a new file gets under the umask; a replaced one keeps its permission bits and,
-//   where the process may set them, its owner and group. An existing file that the process may not
-//   write is refused at once. One with other (hard) links, or in a directory where no new file may
-//   be made, is written in place as a stream is.
+//   was prepared: renamed since, it receives the file where it now is. A new file gets what the
+//   system gives a file created with mode 0666 there (the umask, or the directory's default ACL).
+//   A replaced one keeps its permission bits (not the set-ID and sticky bits), its extended
+//   attributes as far as the process may read and set them (ExtendedAttributes.h: the access ACL
+//   among them, not file capabilities) and, where the process may set them, its owner and group.
+//   An existing file that the process may not write is refused at once. One with other (hard)
+//   links, in a directory where no new file may be made, or whose directory's sticky bit keeps the
+//   process from renaming over it (FilePaths.h), is written in place as a stream is.
 // - a symbolic link: the link stays, and the file it leads to (through any chain of links) is the
-//   target, as above; a link to nothing creates the file it names.
+//   target, as above; a link to nothing creates the file it names. A link in a world-writable
+//   sticky directory that belongs neither to the process's effective user nor to the directory's
+//   owner (one that another user may have planted there) is refused at once (FilePaths.h).
 // - a device, FIFO or socket: written in place, as a stream, opened at once (a FIFO waits for its
-//   reader). The content is spooled into an unnamed temporary file, never on a standard
-//   descriptor, and sent on commit, so that a failed command sends nothing. So is a regular file
-//   reached through /proc (/dev/stdout and the other descriptor links). A regular file written in
-//   place first gets room for the new content (fallocate), so that a full file system fails the
+//   reader). The content is spooled into an unnamed temporary file in $TMPDIR (else /tmp; a
+//   failure names the directory and where it came from), never on a standard descriptor, and sent
+//   on commit, so that a failed command sends nothing. So is a regular file reached through /proc
+//   (/dev/stdout and the other descriptor links). A target written in place that the path's links
+//   were followed to is opened without following a link found there since. A regular file written
+//   in place first gets room for the new content (fallocate), so that a full file system fails the
 //   commit with the file as it was; it is then overwritten from the start and cut to the new
 //   length. Where the file system cannot reserve space, a full one can leave it partly written.
 // - a directory: refused at once.
@@ -83,7 +90,11 @@ class PendingFile {
   void Prepare();
   // Closes what is open and removes the temporary name unless committed.
   void Release();
-  void OpenStream(const std::string& target);
+  // Opens the target to be written in place; notALink refuses a link found there (one swapped in
+  // since the path was followed).
+  void OpenStream(const std::string& target, bool notALink);
+  // Gives up the directory opened for a rename and writes the target in place.
+  void WriteInPlace(const std::string& target);
   // Opens the unnamed temporary file that holds a stream's content until the commit.
   void Spool();
   void CreateBeside(const std::string& target, const struct stat* existing);

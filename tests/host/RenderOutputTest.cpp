@@ -1,14 +1,19 @@
 // Where and how `korvo render` writes its output, run as a process: the type and sample format
 // that OUT's extension and --bits choose, standard output (for OUT and the state), devices, FIFOs
-// and symbolic links, the mode and owner of a replaced file, a file written in place on a full
+// and symbolic links, streams under a small stack and their spool directory, the mode, owner and
+// extended attributes of a replaced file and the mode of a new one, sticky directories (another
+// user's file written in place, another user's link refused), a file written in place on a full
 // disk, the report of a render beyond full scale, a rate the output type cannot hold, a WAV input
 // cut short, one whose data chunk has no size or a wrong block alignment, one that shrinks while it
 // is read, the temporary files that a signal ending the render leaves behind (none), OUT's
 // directory renamed mid-render, and a render short of memory for its block (no file at all).
 
+#include <endian.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <sndfile.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
@@ -18,6 +23,7 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +51,16 @@ extern char** environ;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
+// AddressSanitizer's frames hold red zones around each local, and the Debug build it runs in
+// inlines nothing: a stack that holds the command's frames does not hold theirs.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_TEST_GROWS_THE_STACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_TEST_GROWS_THE_STACK 1
 #endif
 #endif
 
@@ -151,6 +167,49 @@ std::string WithField(std::string bytes, size_t at, uint32_t value, int count) {
   return bytes;
 }
 
+// Extended attributes, the ACLs among them.
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+constexpr char kTag[] = "user.korvo.take";
+constexpr uint32_t kNoId = static_cast<uint32_t>(ACL_UNDEFINED_ID);
+
+struct AclEntry {
+  uint16_t tag;
+  uint16_t permissions;
+  uint32_t id;
+};
+
+// An ACL as the kernel stores it in its attribute: a version, then the entries in the order of
+// their tags and ids.
+std::string AclBytes(const std::vector<AclEntry>& entries) {
+  std::string bytes;
+  const auto append = [&](const auto& field) {
+    bytes.append(reinterpret_cast<const char*>(&field), sizeof field);
+  };
+  append(posix_acl_xattr_header{htole32(POSIX_ACL_XATTR_VERSION)});
+  for (const AclEntry& entry : entries)
+    append(
+        posix_acl_xattr_entry{htole16(entry.tag), htole16(entry.permissions), htole32(entry.id)});
+  return bytes;
+}
+
+// Sets the attribute; an empty string, or why the test cannot go on here (the file system takes no
+// such attribute).
+std::string SetAttribute(const fs::path& path, const char* name, const std::string& value) {
+  if (setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0) return "";
+  return std::string("the file system of ") + path.string() + " cannot hold " + name + ": " +
+         std::strerror(errno);
+}
+
+// The attribute's value, or "(none)".
+std::string Attribute(const fs::path& path, const char* name) {
+  std::string value(65536, '\0');
+  const ssize_t length = getxattr(path.c_str(), name, value.data(), value.size());
+  if (length < 0) return "(none)";
+  value.resize(static_cast<size_t>(length));
+  return value;
+}
+
 // A child korvo, run by fork and exec so that the test can set its limits and user and watch or
 // signal it while it runs. Its stdout and stderr go to files in the scratch directory.
 struct Child {
@@ -231,7 +290,7 @@ class RenderOutput : public korvo_test::CliTest {
   // fileSizeLimit > 0 sets RLIMIT_FSIZE; uid >= 0 runs the child as that user; a non-empty
   // stdoutPath is opened for its standard output instead of the scratch file; a traced child stops
   // at its exec for this process to trace it (exit status 126 where it cannot be traced);
-  // addressSpaceLimit > 0 sets RLIMIT_AS.
+  // addressSpaceLimit > 0 sets RLIMIT_AS. mStackLimit > 0 sets RLIMIT_STACK.
   Child Spawn(const std::vector<std::string>& args, rlim_t fileSizeLimit = 0, int uid = -1,
               const std::string& stdoutPath = "", bool traced = false,
               rlim_t addressSpaceLimit = 0) {
@@ -265,6 +324,8 @@ class RenderOutput : public korvo_test::CliTest {
       if (traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
       const rlimit addressSpace{addressSpaceLimit, addressSpaceLimit};
       if (addressSpaceLimit > 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(125);
+      const rlimit stack{mStackLimit, mStackLimit};
+      if (mStackLimit > 0 && setrlimit(RLIMIT_STACK, &stack) != 0) _exit(125);
       execve(KORVO_CLI, argv.data(), envp.data());
       _exit(127);
     }
@@ -282,24 +343,32 @@ class RenderOutput : public korvo_test::CliTest {
     return partials;
   }
 
-  // Starts a render of the FIFO into out and state, gives it the first kFifoHead bytes of IN and
-  // waits until it holds both files it prepares open; returns the FIFO's writing end.
+  // Starts a render of the FIFO into out and state (as the user uid, unless negative), gives it
+  // the first kFifoHead bytes of IN and waits until it holds both files it prepares open; returns
+  // the FIFO's writing end.
   int StartFifoRender(Child& child, const fs::path& fifo, const fs::path& out,
-                      const fs::path& state) {
-    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()});
+                      const fs::path& state, int uid = -1) {
+    child = Spawn({"render", fifo.string(), out.string(), "--state-out", state.string()}, 0, uid);
     const int writer = open(fifo.c_str(), O_WRONLY);
     EXPECT_GE(writer, 0);
     const std::string head = ReadBytes(mIn).substr(0, kFifoHead);
     EXPECT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-    for (int i = 0; i < 1000 && FilesOpenIn(child.pid, out.parent_path(), fifo) < 2; ++i)
+    const auto prepared = [&] {
+      int count = FilesOpenIn(child.pid, out.parent_path(), fifo);
+      if (state.parent_path() != out.parent_path())
+        count += FilesOpenIn(child.pid, state.parent_path(), fifo);
+      return count;
+    };
+    for (int i = 0; i < 1000 && prepared() < 2; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(FilesOpenIn(child.pid, out.parent_path(), fifo), 2);
+    EXPECT_EQ(prepared(), 2);
     return writer;
   }
 
   static constexpr size_t kFifoHead = 4096;
   fs::path mIn;
   Audio mInput;
+  rlim_t mStackLimit = 0;
 };
 
 // The type follows OUT's extension in any case, the sample format --bits, and the samples are the
@@ -519,6 +588,73 @@ TEST_F(RenderOutput, StandardOutputThroughProcReachesALongPath) {
   EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
 }
 
+// The commands that send a stream: to standard output, to the null device, and the editor's
+// picture to standard output. They run as the user nobody when the test runs as root, so that no
+// fault can replace the machine's null device.
+std::vector<std::pair<std::string, std::vector<std::string>>> StreamCommands(const fs::path& in) {
+  return {{"render IN -", {"render", in.string(), "-"}},
+          {"render IN /dev/null", {"render", in.string(), "/dev/null"}},
+          {"editor -", {"editor", "-"}}};
+}
+
+// A stream is sent from its spool through no large buffer on the stack: under a small stack limit
+// each command sends what it sends without one.
+TEST_F(RenderOutput, StreamsAreSentUnderASmallStack) {
+#if defined(KORVO_TEST_GROWS_THE_STACK)
+  GTEST_SKIP() << "the sanitizer's instrumented frames need a larger stack";
+#endif
+  constexpr rlim_t kSmallStack = 64 * 1024;
+  fs::permissions(mDir, fs::perms(0755));
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  for (const auto& [what, args] : StreamCommands(mIn)) {
+    SCOPED_TRACE(what);
+    mStackLimit = 0;
+    int status = Spawn(args, 0, uid).Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+    const std::string expected = ReadBytes(mScratch / "stdout");
+    mStackLimit = kSmallStack;
+    status = Spawn(args, 0, uid).Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "") << ChildErr();
+    EXPECT_TRUE(ReadBytes(mScratch / "stdout") == expected);
+  }
+}
+
+// A stream's spool file goes in $TMPDIR (else /tmp): where that takes no file (it is missing, a
+// file, or closed to the user) the command fails naming the directory and where it came from, and
+// sends nothing.
+TEST_F(RenderOutput, ASpoolDirectoryThatTakesNoFileIsNamed) {
+  fs::permissions(mDir, fs::perms(0755));
+  const int uid = geteuid() == 0 ? 65534 : -1;
+  korvo_test::WriteBytes(mDir / "file", "");
+  fs::create_directory(mDir / "closed");
+  fs::permissions(mDir / "closed", fs::perms(0555));
+  const std::pair<fs::path, std::string> directories[] = {
+      {mDir / "missing", std::strerror(ENOENT)},
+      {mDir / "file", std::strerror(ENOTDIR)},
+      {mDir / "closed", std::strerror(EACCES)},
+  };
+  const std::set<std::string> before = Listing();
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  for (const auto& [directory, reason] : directories)
+    for (const auto& [what, args] : StreamCommands(mIn)) {
+      SCOPED_TRACE(what + " with TMPDIR " + directory.string());
+      setenv("TMPDIR", directory.c_str(), 1);
+      const int status = Spawn(args, 0, uid).Wait();
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
+      EXPECT_EQ(ChildErr(), "korvo " + args[0] + ": cannot write output '" + args.back() +
+                                "': cannot make a spool file in '" + directory.string() +
+                                "' (named by TMPDIR): " + reason + "\n");
+      EXPECT_EQ(ReadBytes(mScratch / "stdout"), "");
+      EXPECT_EQ(Listing(), before);
+    }
+  if (previous)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
 // A name of 250 bytes has no room for ".partial-XXXXXX" within the 255 bytes a name may have: it
 // is prepared under a shorter temporary name beside it, and none is left.
 TEST_F(RenderOutput, ANameTooLongForTheSuffixIsWrittenToo) {
@@ -561,6 +697,79 @@ TEST_F(RenderOutput, ASymbolicLinksTargetReceivesTheFile) {
   EXPECT_EQ(inTakes, (std::set<std::string>{"new.wav", "real.wav"}));
 }
 
+// In a world-writable sticky directory, a link is followed only when it belongs to the user or to
+// the directory's owner: one that another user planted at OUT's or the state file's name (or
+// further along the chain) is refused, naming it, and nothing is written anywhere. Links in a
+// directory that is only sticky or only world-writable are followed. Root renders, and the user
+// nobody owns the links and directories of others, so this needs root to set up.
+TEST_F(RenderOutput, ALinkOfAnotherUserInAStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the links their owners";
+  constexpr int kNobody = 65534;
+  const fs::path reference = mDir / "reference.wav";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {})).status, 0);
+  fs::create_directory(mDir / "chosen");
+  const auto directory = [&](const char* name, int owner, int mode) {
+    const fs::path path = mDir / name;
+    fs::create_directory(path);
+    EXPECT_EQ(chown(path.c_str(), owner, owner), 0);
+    fs::permissions(path, fs::perms(mode));
+    return path;
+  };
+  const fs::path shared = directory("shared", 0, 01777);
+  const fs::path nobodys = directory("nobodys", kNobody, 01777);
+  const fs::path sticky = directory("sticky", 0, 01775);
+  const fs::path open = directory("open", 0, 0777);
+  // A link at `at` to the file of its name in the chosen directory, or to `to` when given.
+  const auto link = [&](const fs::path& at, int owner, const fs::path& to = {}) {
+    fs::create_symlink(to.empty() ? mDir / "chosen" / at.filename() : to, at);
+    EXPECT_EQ(lchown(at.c_str(), owner, owner), 0);
+    return at;
+  };
+  struct LinkCase {
+    const char* what;
+    fs::path link;
+    const char* target;  // the name in the chosen directory that the links lead to
+    fs::path refused;    // empty where the link is followed
+  };
+  const fs::path planted = link(shared / "planted.wav", kNobody);
+  const LinkCase cases[] = {
+      {"planted by another user", planted, "planted.wav", planted},
+      {"reaching a planted link", link(open / "chain.wav", 0, planted), "planted.wav", planted},
+      {"the user's own", link(shared / "own.wav", 0), "own.wav", {}},
+      {"the directory owner's", link(nobodys / "owners.wav", kNobody), "owners.wav", {}},
+      {"in a directory only sticky", link(sticky / "sticky.wav", kNobody), "sticky.wav", {}},
+      {"in a directory only world-writable", link(open / "open.wav", kNobody), "open.wav", {}},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path target = mDir / "chosen" / c.target;
+    const fs::path out = mDir / "out.wav";
+    for (const bool asState : {false, true}) {
+      SCOPED_TRACE(asState ? "--state-out" : "OUT");
+      const RunResult result =
+          Run(asState ? RenderArgs(out.string(), {"--state-out", c.link.string()})
+                      : RenderArgs(c.link.string(), {}));
+      if (c.refused.empty()) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(fs::is_regular_file(target));
+        fs::remove(target);
+        fs::remove(out);
+        continue;
+      }
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, std::string("korvo render: cannot write ") +
+                                (asState ? "state file '" : "output '") + c.link.string() +
+                                "': symbolic link '" + c.refused.string() +
+                                "' not followed: it is in a world-writable sticky directory and "
+                                "belongs neither to this user nor to the directory's owner\n");
+      EXPECT_FALSE(fs::exists(target));
+      EXPECT_FALSE(fs::exists(out));
+    }
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(mDir / "chosen"), {}), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(shared), {}), 2);  // the links alone
+}
+
 // A replaced OUT keeps its permission bits (and, where the process may set it, its owner); one
 // that the user may not write is refused and keeps its bytes, as cp does. Run as root, the refusal
 // is checked as the user nobody.
@@ -598,6 +807,100 @@ TEST_F(RenderOutput, AReplacedFileKeepsItsModeAndAReadOnlyOneIsRefused) {
       << ChildErr();
   EXPECT_EQ(ReadBytes(out), "previous");
   EXPECT_EQ(Listing(), (std::set<std::string>{"in.wav", "out.wav"}));
+}
+
+// A replaced OUT keeps its extended attributes, the access ACL among them: a user named in it may
+// still write it, and the mode's group bits still show its mask. One without an ACL stays without,
+// though its directory has a default ACL that a new file inherits. Run as root, the first belongs
+// to the user nobody, so that the ACL is set after the change of owner.
+TEST_F(RenderOutput, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
+  constexpr int kNobody = 65534;
+  const fs::path out = mDir / "out.wav";
+  korvo_test::WriteBytes(out, "previous");
+  const std::string acl = AclBytes({{ACL_USER_OBJ, 6, kNoId},
+                                    {ACL_USER, 6, kNobody},
+                                    {ACL_GROUP_OBJ, 4, kNoId},
+                                    {ACL_MASK, 6, kNoId},
+                                    {ACL_OTHER, 4, kNoId}});
+  const std::string skip = SetAttribute(out, kAccessAcl, acl) + SetAttribute(out, kTag, "take 3");
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+  }
+  const RunResult result = Run(RenderArgs(out.string(), {}));
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(ReadBytes(out).substr(0, 4), "RIFF");
+  EXPECT_EQ(Attribute(out, kAccessAcl), acl);
+  EXPECT_EQ(Attribute(out, kTag), "take 3");
+  struct stat status {};
+  ASSERT_EQ(stat(out.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, static_cast<uid_t>(kNobody));
+  }
+
+  const fs::path inheriting = mDir / "inheriting";
+  fs::create_directory(inheriting);
+  const fs::path plain = inheriting / "plain.wav";
+  korvo_test::WriteBytes(plain, "previous");
+  fs::permissions(plain, fs::perms(0640));
+  const std::string defaults = AclBytes({{ACL_USER_OBJ, 7, kNoId},
+                                         {ACL_USER, 7, kNobody},
+                                         {ACL_GROUP_OBJ, 5, kNoId},
+                                         {ACL_MASK, 7, kNoId},
+                                         {ACL_OTHER, 5, kNoId}});
+  const std::string noDefaults = SetAttribute(inheriting, kDefaultAcl, defaults);
+  if (!noDefaults.empty()) GTEST_SKIP() << noDefaults;
+  const RunResult again = Run(RenderArgs(plain.string(), {}));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Attribute(plain, kAccessAcl), "(none)");
+  ASSERT_EQ(stat(plain.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A new OUT gets what the system gives a file created with mode 0666 beside it: the mode under the
+// umask, or under a directory's default ACL the ACL it inherits, its mask and the mode's group bits
+// included (as a shell's redirection gives).
+TEST_F(RenderOutput, ANewFileGetsWhatAFileCreatedWithMode0666Gets) {
+  constexpr int kNobody = 65534;
+  const std::string defaults = AclBytes({{ACL_USER_OBJ, 7, kNoId},
+                                         {ACL_USER, 6, kNobody},
+                                         {ACL_GROUP_OBJ, 5, kNoId},
+                                         {ACL_MASK, 7, kNoId},
+                                         {ACL_OTHER, 5, kNoId}});
+  struct ModeCase {
+    const char* directory;
+    mode_t umask;
+    bool defaultAcl;
+  };
+  const ModeCase cases[] = {{"plain", 022, false}, {"private", 077, false}, {"shared", 022, true}};
+  for (const ModeCase& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const fs::path directory = mDir / c.directory;
+    fs::create_directory(directory);
+    if (c.defaultAcl) {
+      const std::string skip = SetAttribute(directory, kDefaultAcl, defaults);
+      if (!skip.empty()) GTEST_SKIP() << skip;
+    }
+    const mode_t previous = umask(c.umask);
+    const int made = open((directory / "made.wav").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const RunResult result = Run(RenderArgs((directory / "out.wav").string(), {}));
+    umask(previous);
+    ASSERT_GE(made, 0);
+    close(made);
+    EXPECT_EQ(result.status, 0) << result.err;
+    struct stat expected {};
+    struct stat rendered {};
+    ASSERT_EQ(stat((directory / "made.wav").c_str(), &expected), 0);
+    ASSERT_EQ(stat((directory / "out.wav").c_str(), &rendered), 0);
+    EXPECT_EQ(rendered.st_mode & 07777, expected.st_mode & 07777);
+    EXPECT_EQ(Attribute(directory / "out.wav", kAccessAcl),
+              Attribute(directory / "made.wav", kAccessAcl));
+    if (c.defaultAcl) {
+      EXPECT_NE(Attribute(directory / "made.wav", kAccessAcl), "(none)");
+    }
+  }
 }
 
 // A file with another hard link, and one in a directory that takes no new file, are written in
@@ -713,30 +1016,95 @@ TEST_F(RenderOutput, AFileWrittenInPlaceOnAFullDiskKeepsItsBytes) {
   EXPECT_EQ(listing(), before);
 }
 
-// OUT and the state file reach their targets together or not at all: when the state file's rename
-// fails after OUT's, OUT is put back. The failure comes from a sticky directory, where the user
-// nobody may create files and write the state file (mode 666) but not rename over it, as it
-// belongs to root; so this needs root to set up.
-TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+// In a sticky directory another user's files that the user may write (mode 666) but not rename
+// over, OUT's and the state file's, are written in place, keeping their inode and owner. The
+// user nobody renders into root's files, so this needs root to set up.
+TEST_F(RenderOutput, OthersFilesInAStickyDirectoryAreWrittenInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give the files their owners";
   constexpr int kNobody = 65534;
-  const fs::path out = mDir / "out.wav";
-  const fs::path state = mDir / "state.bin";
-  korvo_test::WriteBytes(out, "previous");
-  korvo_test::WriteBytes(state, "previous state");
-  ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
-  fs::permissions(state, fs::perms(0666));
-  fs::permissions(mDir, fs::perms(01777));
-  const std::set<std::string> before = Listing();
+  const fs::path reference = mDir / "reference.wav";
+  const fs::path referenceState = mDir / "reference.state";
+  ASSERT_EQ(Run(RenderArgs(reference.string(), {"--state-out", referenceState.string()})).status,
+            0);
+  const fs::path shared = mDir / "shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms(01777));
+  fs::permissions(mDir, fs::perms(0755));
+  const fs::path out = shared / "out.wav";
+  const fs::path state = shared / "state.bin";
+  std::vector<ino_t> inodes;
+  for (const fs::path& file : {out, state}) {
+    korvo_test::WriteBytes(file, "previous");
+    fs::permissions(file, fs::perms(0666));
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    inodes.push_back(status.st_ino);
+  }
 
   const Child child = Spawn(RenderArgs(out.string(), {"--state-out", state.string()}), 0, kNobody);
   const int status = child.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ChildErr();
+  EXPECT_TRUE(ReadBytes(out) == ReadBytes(reference));
+  EXPECT_EQ(ReadBytes(state), ReadBytes(referenceState));
+  for (size_t i = 0; i < inodes.size(); ++i) {
+    const fs::path& file = i == 0 ? out : state;
+    struct stat written {};
+    ASSERT_EQ(stat(file.c_str(), &written), 0);
+    EXPECT_EQ(written.st_ino, inodes[i]) << file;
+    EXPECT_EQ(written.st_uid, 0u) << file;
+  }
+  std::set<std::string> inShared;
+  for (const auto& entry : fs::directory_iterator(shared))
+    inShared.insert(entry.path().filename().string());
+  EXPECT_EQ(inShared, (std::set<std::string>{"out.wav", "state.bin"}));
+}
+
+// OUT and the state file reach their targets together or not at all: when the state file's rename
+// fails after OUT's, OUT is put back. The failure comes from the state file's directory, closed to
+// new names while the render runs; run as root, the render runs as the user nobody, who owns the
+// files and directories.
+TEST_F(RenderOutput, AFailedCommitPutsBackWhatWasReplaced) {
+  const bool root = geteuid() == 0;
+  constexpr int kNobody = 65534;
+  const fs::path takes = mDir / "takes";
+  const fs::path states = mDir / "states";
+  const fs::path out = takes / "out.wav";
+  const fs::path state = states / "state.bin";
+  fs::create_directory(takes);
+  fs::create_directory(states);
+  korvo_test::WriteBytes(out, "previous");
+  korvo_test::WriteBytes(state, "previous state");
+  if (root) {
+    for (const fs::path& path : {takes, out, states, state})
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
+  fs::permissions(mDir, fs::perms(0777));
+  const fs::path fifo = mDir / "fifo.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const std::set<std::string> before = Listing();
+
+  Child child;
+  const int writer = StartFifoRender(child, fifo, out, state, root ? kNobody : -1);
+  fs::permissions(states, fs::perms(0555));
+  struct Reopen {
+    const fs::path& path;
+    ~Reopen() { fs::permissions(path, fs::perms(0755)); }
+  } reopen{states};
+  const sighandler_t previous = std::signal(SIGPIPE, SIG_IGN);
+  const std::string rest = ReadBytes(mIn).substr(kFifoHead);
+  EXPECT_EQ(write(writer, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(writer);
+  std::signal(SIGPIPE, previous);
+  const int status = child.Wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << ChildErr();
-  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "'"), std::string::npos)
+  EXPECT_NE(ChildErr().find("cannot write state file '" + state.string() + "': Permission denied"),
+            std::string::npos)
       << ChildErr();
   EXPECT_EQ(ReadBytes(out), "previous");
   EXPECT_EQ(ReadBytes(state), "previous state");
   EXPECT_EQ(Listing(), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(takes), {}), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(states), {}), 1);
 }
 
 // A WAV input whose data chunk claims more frames than the file holds renders what is there, with

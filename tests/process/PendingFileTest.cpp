@@ -17,7 +17,7 @@ long OpenDescriptors() {
 }
 
 // A device is written in place through a spool file in $TMPDIR; with no such directory the spool
-// cannot be made, after the device was opened.
+// cannot be made, after the device was opened, and the failure names the directory.
 TEST(PendingFile, AStreamWithoutASpoolFileIsClosed) {
   ASSERT_EQ(setenv("TMPDIR", "/nonexistent-korvo-spool", 1), 0);
   const long before = OpenDescriptors();
@@ -25,8 +25,9 @@ TEST(PendingFile, AStreamWithoutASpoolFileIsClosed) {
     korvo_host::PendingFile file("/dev/null", "output");
     ADD_FAILURE() << "a spool file was made";
   } catch (const korvo_host::CommandError& error) {
-    EXPECT_NE(std::string(error.what()).find("cannot make a spool file"), std::string::npos)
-        << error.what();
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write output '/dev/null': cannot make a spool file in "
+              "'/nonexistent-korvo-spool' (named by TMPDIR): No such file or directory");
   }
   EXPECT_EQ(OpenDescriptors(), before);
 }
