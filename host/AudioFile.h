@@ -98,12 +98,16 @@ class AudioWriter {
   AudioWriter& operator=(const AudioWriter&) = delete;
 
   void Write(const float* interleaved, int nFrames);
-  // Completes the sound file; the pending file then awaits its commit.
+  // Completes the sound file; the pending file then awaits its commit. A read or write of the
+  // header that fails fails the output with the system's reason.
   void Finish();
   PendingFile& File() { return *mFile; }
   const OutputLevels& Levels() const { return mLevels; }
 
  private:
+  // Gives the fmt chunk of a float WAV file its cbSize field (see FloatFmtCompletion).
+  void CompleteFloatFmtChunk();
+
   std::unique_ptr<PendingFile> mFile;
   SNDFILE* mSound = nullptr;
   int mChannels = 0;
