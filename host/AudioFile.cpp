@@ -72,14 +72,15 @@ constexpr OutputKind kOutputKinds[] = {
 
 }  // namespace
 
-// A regular IN as libsndfile reads it: the file as it is, by position, but for a few bytes that
-// are presented in place of its own (the size of a data chunk that gives none), and the system's
-// reason for a read that failed.
+// A regular IN as libsndfile reads it: the file as it is from a start (its first byte, or the first
+// sample of a data chunk read as raw samples), by position, but for a few bytes that are presented
+// in place of its own (the size of a data chunk that gives none), and the system's reason for a
+// read that failed.
 class InputBytes : public VirtualFile {
  public:
-  explicit InputBytes(const InputFile& file) : mFile(file) {}
+  InputBytes(const InputFile& file, uint64_t start) : mFile(file), mStart(start) {}
 
-  // Presents `value` as the little-endian field of 4 bytes at `offset`.
+  // Presents `value` as the little-endian field of 4 bytes at `offset` from the start.
   void Present(uint64_t offset, uint32_t value) {
     mPresentedAt = static_cast<sf_count_t>(offset);
     for (int i = 0; i < 4; ++i) mPresented[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -88,11 +89,11 @@ class InputBytes : public VirtualFile {
   int Error() const { return mError; }
 
  private:
-  sf_count_t Length() const override { return static_cast<sf_count_t>(mFile.Size()); }
+  sf_count_t Length() const override { return static_cast<sf_count_t>(mFile.Size() - mStart); }
 
   sf_count_t ReadAt(void* data, sf_count_t size, sf_count_t offset) override {
     const int64_t got =
-        mFile.ReadAt(data, static_cast<size_t>(size), static_cast<uint64_t>(offset));
+        mFile.ReadAt(data, static_cast<size_t>(size), mStart + static_cast<uint64_t>(offset));
     if (got < 0) {
       if (mError == 0) mError = errno;
       return 0;
@@ -108,6 +109,7 @@ class InputBytes : public VirtualFile {
   sf_count_t WriteAt(const void*, sf_count_t, sf_count_t) override { return 0; }
 
   const InputFile& mFile;
+  uint64_t mStart;
   sf_count_t mPresentedAt = -1;
   unsigned char mPresented[4] = {};
   int mError = 0;
@@ -126,8 +128,9 @@ AudioReader::AudioReader(const std::string& path)
       return mInput->ReadAt(data, size, offset);
     });
     if (wave && wave->rf64) wave.reset();
-    mBytes = std::make_unique<InputBytes>(*mInput);
-    // A data chunk that gives no size, with samples after it, holds what follows to the end.
+    mBytes = std::make_unique<InputBytes>(*mInput, 0);
+    // A data chunk that gives no size, with samples after it, holds what follows to the end: for
+    // libsndfile's WAV reader as far as a size field reaches.
     if (wave && wave->data.size == 0 && !wave->dataSize && mInput->Size() > wave->DataAt()) {
       const uint64_t held = std::min<uint64_t>(mInput->Size() - wave->DataAt(), UINT32_MAX);
       mBytes->Present(wave->data.at + 4, static_cast<uint32_t>(held));
@@ -146,8 +149,32 @@ AudioReader::AudioReader(const std::string& path)
     throw Failure("input " + Quoted(path) + " has no valid sample rate");
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
-  if (wave && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX))
-    mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(*wave, info));
+  if (!wave || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX)) return;
+  if (!wave->dataSize && mInput->Size() > wave->DataAt()) ReadDataToTheEnd(*wave, info);
+  mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(*wave, info));
+}
+
+void AudioReader::ReadDataToTheEnd(const WaveLayout& wave, const SF_INFO& info) {
+  const uint64_t held = mInput->Size() - wave.DataAt();
+  if (SampleBytes(info.format) == 0) {
+    if (held > UINT32_MAX) {
+      mDataBytesRead = UINT32_MAX;
+      mDataBytesHeld = held;
+    }
+    return;
+  }
+  SF_INFO raw{};
+  raw.samplerate = info.samplerate;
+  raw.channels = info.channels;
+  raw.format = SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
+  auto bytes = std::make_unique<InputBytes>(*mInput, wave.DataAt());
+  SNDFILE* file = bytes->Open(SFM_READ, &raw);
+  const std::string reason = file ? "" : sf_strerror(nullptr);
+  sf_close(mFile);  // the constructor that throws closes nothing itself
+  mFile = file;
+  if (!file) throw Failure("cannot read input " + Quoted(mPath) + ": " + reason);
+  mBytes = std::move(bytes);
+  mFrames = raw.frames;
 }
 
 AudioReader::~AudioReader() {

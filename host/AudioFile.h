@@ -17,10 +17,14 @@ namespace korvo_host {
 
 class InputFile;
 class InputBytes;
+struct WaveLayout;
 
 // IN, "-" for standard input: a regular file, or a stream (a FIFO, a pipe), which libsndfile reads
-// as it comes. A WAV file whose data chunk gives no size (0, as a writer to a pipe may leave it)
-// is read to its end, as one whose size is 0xFFFFFFFF; the file itself is never changed.
+// as it comes, as far as its header claims. A WAV file whose data chunk gives no size (0 or
+// 0xFFFFFFFF, as a writer to a pipe leaves it) is read to its end, beyond 4 GiB too: samples of a
+// fixed width as raw samples of the fmt chunk's format (which decode to the same floats as through
+// libsndfile's WAV reader), compressed ones only as far as a size field reaches (see
+// DataBytesRead). The file itself is never changed.
 class AudioReader {
  public:
   explicit AudioReader(const std::string& path);
@@ -37,6 +41,11 @@ class AudioReader {
   // its size does not tell the frames (a compressed format).
   int64_t Frames() const { return mFrames; }
   int64_t ClaimedFrames() const { return mClaimedFrames; }
+  // For a WAV file whose data chunk gives no size and whose compressed samples reach beyond 4 GiB:
+  // the bytes of samples that are read (as many as a size field gives) and the bytes the file
+  // holds from the data chunk's start to its end; both 0 for any other file.
+  uint64_t DataBytesRead() const { return mDataBytesRead; }
+  uint64_t DataBytesHeld() const { return mDataBytesHeld; }
   bool IsStream() const;
 
   // Reads up to nFrames interleaved frames; fewer only at the end of the file. Integer formats
@@ -44,6 +53,10 @@ class AudioReader {
   int Read(float* interleaved, int nFrames);
 
  private:
+  // Reads the samples of a WAV file whose data chunk gives no size from the chunk's start to the
+  // end of the file, for libsndfile's WAV reader reads 4 GiB of them at most.
+  void ReadDataToTheEnd(const WaveLayout& wave, const SF_INFO& info);
+
   std::string mPath;
   std::unique_ptr<InputFile> mInput;
   std::unique_ptr<InputBytes> mBytes;  // what libsndfile reads of a regular file
@@ -52,6 +65,8 @@ class AudioReader {
   int mChannels = 0;
   int64_t mFrames = 0;
   int64_t mClaimedFrames = 0;
+  uint64_t mDataBytesRead = 0;
+  uint64_t mDataBytesHeld = 0;
 };
 
 // The type and sample format of an output file.

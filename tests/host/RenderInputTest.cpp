@@ -1,0 +1,87 @@
+// What `korvo render` says of odd inputs, run as a process: a stream whose header gives no frames.
+// (A WAV file beyond 4 GiB is read to its end; that is shown at the reader,
+// tests/process/AudioFileTest.cpp: rendering 4 GiB costs a minute.)
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_test::Audio;
+using korvo_test::ReadAudio;
+using korvo_test::ReadBytes;
+using korvo_test::RunResult;
+using korvo_test::WriteAudio;
+using korvo_test::WriteBytes;
+
+const std::vector<std::string> kBypass = {"--set", "BYPASS=0"};
+
+// The bytes with the little-endian field of `count` bytes at `at` set to `value`.
+std::string WithField(std::string bytes, size_t at, uint64_t value, int count) {
+  for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+class RenderInput : public korvo_test::CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    mIn = mDir / "in.wav";
+    mOut = mDir / "out.wav";
+  }
+
+  RunResult Render(const std::string& in) {
+    std::vector<std::string> args = {"render", in, mOut.string()};
+    args.insert(args.end(), kBypass.begin(), kBypass.end());
+    return Run(args);
+  }
+
+  std::string Warning(const std::string& text) const {
+    return "korvo render: warning: input '" + mIn.string() + "' " + text + "\n";
+  }
+
+  fs::path mIn;
+  fs::path mOut;
+};
+
+// A stream is read only as far as its header claims, so a WAV header whose data chunk gives a size
+// of 0 renders nothing, as IN through a FIFO and as standard input; the command says so.
+TEST_F(RenderInput, AStreamWhoseHeaderGivesNoFramesIsReported) {
+  WriteAudio(fs::path(mDir / "whole.wav"), Audio{48000, 1, std::vector<float>(4800, 0.25f)});
+  const std::string whole = ReadBytes(mDir / "whole.wav");
+  const std::string noSize = WithField(whole, whole.find("data") + 4, 0, 4);
+  const fs::path fifo = mDir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const bool standardInput : {false, true}) {
+    SCOPED_TRACE(standardInput ? "standard input" : "IN");
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      if (fd < 0) return;
+      (void)!write(fd, noSize.data(), noSize.size());
+      close(fd);
+    });
+    mStandardInput = standardInput ? fifo : fs::path();
+    const RunResult result = Render(standardInput ? "-" : fifo.string());
+    // A command that never opened the FIFO leaves the writer waiting for a reader.
+    const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (release >= 0) close(release);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "korvo render: warning: input '" + (standardInput ? "-" : fifo.string()) +
+                              "' is a stream whose header gives no frames; none are rendered\n");
+    EXPECT_EQ(ReadAudio(mOut).samples.size(), 0u);
+  }
+}
+
+}  // namespace
