@@ -142,7 +142,8 @@ AudioReader::AudioReader(const std::string& path)
   if (!mFile) throw Failure("cannot read input " + Quoted(path) + ": " + sf_strerror(nullptr));
   mSampleRate = info.samplerate;
   mChannels = info.channels;
-  mFrames = info.frames;
+  // libsndfile gives SF_COUNT_MAX where it cannot tell the length (a cut Ogg file).
+  mFrames = info.frames == SF_COUNT_MAX ? -1 : info.frames;
   mClaimedFrames = mFrames;
   if (mSampleRate <= 0) {
     sf_close(mFile);

@@ -38,7 +38,8 @@ class AudioReader {
   // The frames the file held when it was opened (for a stream, those its header claims), and the
   // frames its header claims: the two differ for a WAV file of integer or float samples whose
   // data chunk was cut short. The claim is the held count where the header says nothing, or where
-  // its size does not tell the frames (a compressed format).
+  // its size does not tell the frames (a compressed format). Both are -1 where libsndfile knows no
+  // length (an Ogg Vorbis or Opus file cut short).
   int64_t Frames() const { return mFrames; }
   int64_t ClaimedFrames() const { return mClaimedFrames; }
   // For a WAV file whose data chunk gives no size and whose compressed samples reach beyond 4 GiB:

@@ -120,6 +120,7 @@ void RunRender(const CommandOptions& options) {
     millisecondsPumped = milliseconds;
     if (nFrames < block) break;
   }
+  // No claim where libsndfile knew no length (Frames() is -1).
   if (!reader.IsStream() && framesRendered < reader.Frames())
     std::fprintf(stderr,
                  "korvo render: warning: input '%s' ended after %lld frames; it held %lld when it "

@@ -1,9 +1,11 @@
-// What `korvo render` says of odd inputs, run as a process: a stream whose header gives no frames.
+// What `korvo render` says of odd inputs, run as a process: a stream whose header gives no frames,
+// and a cut Ogg Vorbis or Opus file (whose length libsndfile does not know).
 // (A WAV file beyond 4 GiB is read to its end; that is shown at the reader,
 // tests/process/AudioFileTest.cpp: rendering 4 GiB costs a minute.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@ using korvo_test::Audio;
 using korvo_test::ReadAudio;
 using korvo_test::ReadBytes;
 using korvo_test::RunResult;
+using korvo_test::SameBits;
 using korvo_test::WriteAudio;
 using korvo_test::WriteBytes;
 
@@ -31,6 +34,20 @@ const std::vector<std::string> kBypass = {"--set", "BYPASS=0"};
 std::string WithField(std::string bytes, size_t at, uint64_t value, int count) {
   for (int i = 0; i < count; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
   return bytes;
+}
+
+// The samples libsndfile reads of the file, to its end whatever length its header gives.
+std::vector<float> Decode(const fs::path& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+  std::vector<float> samples;
+  if (!file) return samples;
+  std::vector<float> block(static_cast<size_t>(1024 * info.channels));
+  for (sf_count_t got; (got = sf_readf_float(file, block.data(), 1024)) > 0;)
+    samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
+  sf_close(file);
+  return samples;
 }
 
 class RenderInput : public korvo_test::CliTest {
@@ -81,6 +98,28 @@ TEST_F(RenderInput, AStreamWhoseHeaderGivesNoFramesIsReported) {
     EXPECT_EQ(result.err, "korvo render: warning: input '" + (standardInput ? "-" : fifo.string()) +
                               "' is a stream whose header gives no frames; none are rendered\n");
     EXPECT_EQ(ReadAudio(mOut).samples.size(), 0u);
+  }
+}
+
+// A cut Ogg Vorbis or Opus file has no length that libsndfile knows (it gives SF_COUNT_MAX): the
+// render gives the frames it decodes, bit for bit, and claims nothing of the length.
+TEST_F(RenderInput, ACutOggFileMakesNoClaimOfItsLength) {
+  Audio take{48000, 2, {}};
+  for (int i = 0; i < 48000 * 2; ++i)
+    take.samples.push_back(0.3f * static_cast<float>((i * 7919) % 1000) / 1000.0f);
+  for (const int subtype : {SF_FORMAT_VORBIS, SF_FORMAT_OPUS}) {
+    SCOPED_TRACE(subtype == SF_FORMAT_VORBIS ? "Vorbis" : "Opus");
+    mIn = mDir / "in.ogg";
+    WriteAudio(mIn, take, SF_FORMAT_OGG | subtype);
+    const std::string whole = ReadBytes(mIn);
+    WriteBytes(mIn, whole.substr(0, whole.size() * 3 / 4));
+    const std::vector<float> decoded = Decode(mIn);
+    ASSERT_FALSE(decoded.empty());
+
+    const RunResult result = Render(mIn.string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(SameBits(ReadAudio(mOut).samples, decoded));
   }
 }
 
