@@ -45,16 +45,18 @@ int SampleBytes(int format) {
   }
 }
 
-// The frames that the data chunk of a WAV file claims, from its size and the frame that libsndfile
-// reads (its channels times the sample's bytes, whatever the fmt chunk's block alignment says);
-// -1 where the header claims no size, where the samples are compressed, and where the fmt chunk's
-// channels or sample width disagree with libsndfile's.
+// The frames that the data chunk of a WAV file (or an RF64 file's ds64 chunk) claims, from its size
+// and the frame that libsndfile reads (its channels times the sample's bytes, whatever the fmt
+// chunk's block alignment says); -1 where the header claims no size, where the samples are
+// compressed, and where the fmt chunk's channels or sample width disagree with libsndfile's.
 int64_t ClaimedWaveFrames(const WaveLayout& wave, const SF_INFO& info) {
   const int bytes = SampleBytes(info.format);
   if (bytes == 0 || wave.channels != info.channels || (wave.bitsPerSample + 7) / 8 != bytes ||
       !wave.dataSize)
     return -1;
-  return static_cast<int64_t>(*wave.dataSize / (static_cast<uint64_t>(bytes) * info.channels));
+  // A ds64 chunk's size may claim more frames than a count holds.
+  const uint64_t frames = *wave.dataSize / (static_cast<uint64_t>(bytes) * info.channels);
+  return static_cast<int64_t>(std::min<uint64_t>(frames, INT64_MAX));
 }
 
 struct OutputKind {
@@ -127,7 +129,6 @@ AudioReader::AudioReader(const std::string& path)
     wave = ReadWaveLayout([this](void* data, size_t size, uint64_t offset) {
       return mInput->ReadAt(data, size, offset);
     });
-    if (wave && wave->rf64) wave.reset();
     mBytes = std::make_unique<InputBytes>(*mInput, 0);
     // A data chunk that gives no size, with samples after it, holds what follows to the end: for
     // libsndfile's WAV reader as far as a size field reaches.
@@ -150,7 +151,8 @@ AudioReader::AudioReader(const std::string& path)
     throw Failure("input " + Quoted(path) + " has no valid sample rate");
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
-  if (!wave || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX)) return;
+  if (!wave || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64))
+    return;
   if (!wave->dataSize && mInput->Size() > wave->DataAt()) ReadDataToTheEnd(*wave, info);
   mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(*wave, info));
 }

@@ -1,7 +1,7 @@
 // What `korvo render` says of odd inputs, run as a process: a stream whose header gives no frames,
-// and a cut Ogg Vorbis or Opus file (whose length libsndfile does not know).
-// (A WAV file beyond 4 GiB is read to its end; that is shown at the reader,
-// tests/process/AudioFileTest.cpp: rendering 4 GiB costs a minute.)
+// a cut Ogg Vorbis or Opus file (whose length libsndfile does not know), and an RF64 file whose
+// ds64 chunk claims more than the file holds. (A WAV file beyond 4 GiB is read to its end; that is
+// shown at the reader, tests/process/AudioFileTest.cpp: rendering 4 GiB costs a minute.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -120,6 +120,40 @@ TEST_F(RenderInput, ACutOggFileMakesNoClaimOfItsLength) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     EXPECT_TRUE(SameBits(ReadAudio(mOut).samples, decoded));
+  }
+}
+
+// An RF64 file whose ds64 chunk claims more samples than the file holds, whether the claim grew or
+// the file was cut, renders what is there with the warning a WAV file gets; one whose claim is
+// true renders without a word.
+TEST_F(RenderInput, AnRF64FileCutShortRendersWhatIsThereWithAWarning) {
+  constexpr int kFrames = 4800;
+  WriteAudio(mIn, Audio{48000, 2, std::vector<float>(2 * kFrames, 0.25f)},
+             SF_FORMAT_RF64 | SF_FORMAT_PCM_16);
+  const std::string whole = ReadBytes(mIn);
+  ASSERT_EQ(whole.substr(0, 4), "RF64");
+  const size_t ds64 = whole.find("ds64");
+  ASSERT_NE(ds64, std::string::npos);
+  const size_t dataSizeAt = ds64 + 8 + 8;  // after the chunk's header and the RIFF size
+  const struct {
+    const char* what;
+    std::string bytes;
+    int held;
+    std::string warning;
+  } cases[] = {
+      {"whole", whole, kFrames, ""},
+      {"a claim of three times the samples", WithField(whole, dataSizeAt, 3 * kFrames * 4, 8),
+       kFrames, Warning("is cut short: its data chunk claims 14400 frames, the file holds 4800")},
+      {"cut", whole.substr(0, whole.size() - 4 * 1000), kFrames - 1000,
+       Warning("is cut short: its data chunk claims 4800 frames, the file holds 3800")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(mIn, c.bytes);
+    const RunResult result = Render(mIn.string());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+    EXPECT_EQ(ReadAudio(mOut).samples, std::vector<float>(2 * c.held, 0.25f));
   }
 }
 
