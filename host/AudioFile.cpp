@@ -1,17 +1,18 @@
 #include "AudioFile.h"
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "CommandError.h"
 #include "FilePaths.h"
 #include "InputFile.h"
 #include "VirtualFile.h"
+#include "WaveLayout.h"
 
 namespace korvo_host {
 
@@ -19,49 +20,6 @@ namespace {
 
 std::string Quoted(const std::string& path) {
   return "'" + path + "'";
-}
-
-uint32_t LittleEndian(const unsigned char* bytes, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
-}
-
-// What the header of a RIFF WAVE file says of its samples: the fmt chunk's channels and bits per
-// sample, and the data chunk's size and where that size lies. channels is 0 for any other file,
-// and for one whose data chunk does not follow a fmt chunk.
-struct WaveHeader {
-  int channels = 0;
-  int bits = 0;
-  uint64_t sizeAt = 0;  // the offset of the data chunk's size field
-  uint32_t dataSize = 0;
-};
-
-WaveHeader ReadWaveHeader(const InputFile& file) {
-  WaveHeader wave;
-  unsigned char riff[12];
-  if (file.ReadAt(riff, sizeof riff, 0) != static_cast<int64_t>(sizeof riff) ||
-      std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
-    return {};
-  for (uint64_t at = sizeof riff;;) {
-    unsigned char header[8];
-    if (file.ReadAt(header, sizeof header, at) != static_cast<int64_t>(sizeof header)) return {};
-    const uint32_t size = LittleEndian(header + 4, 4);
-    if (std::memcmp(header, "data", 4) == 0) {
-      if (wave.channels == 0) return {};
-      wave.sizeAt = at + 4;
-      wave.dataSize = size;
-      return wave;
-    }
-    if (std::memcmp(header, "fmt ", 4) == 0 && size >= 16) {
-      unsigned char format[16];
-      if (file.ReadAt(format, sizeof format, at + 8) != static_cast<int64_t>(sizeof format))
-        return {};
-      wave.channels = static_cast<int>(LittleEndian(format + 2, 2));
-      wave.bits = static_cast<int>(LittleEndian(format + 14, 2));
-    }
-    at += 8 + uint64_t{size} + (size & 1);
-  }
 }
 
 // The bytes of a sample of a libsndfile format, where every sample takes the same bytes (integer
@@ -87,17 +45,18 @@ int SampleBytes(int format) {
   }
 }
 
-// The frames that the data chunk of a WAV file claims, from its size and the frame that libsndfile
-// reads (its channels times the sample's bytes, whatever the fmt chunk's block alignment says);
-// -1 where the size says nothing (0 or 0xFFFFFFFF, as writers to a pipe leave it when they cannot
-// know the length), where the samples are compressed, and where the fmt chunk's channels or
-// sample width disagree with libsndfile's.
-int64_t ClaimedWaveFrames(const WaveHeader& wave, const SF_INFO& info) {
+// The frames that the data chunk of a WAV file (or an RF64 file's ds64 chunk) claims, from its size
+// and the frame that libsndfile reads (its channels times the sample's bytes, whatever the fmt
+// chunk's block alignment says); -1 where the header claims no size, where the samples are
+// compressed, and where the fmt chunk's channels or sample width disagree with libsndfile's.
+int64_t ClaimedWaveFrames(const WaveLayout& wave, const SF_INFO& info) {
   const int bytes = SampleBytes(info.format);
-  if (bytes == 0 || wave.channels != info.channels || (wave.bits + 7) / 8 != bytes ||
-      wave.dataSize == 0 || wave.dataSize == 0xFFFFFFFFu)
+  if (bytes == 0 || wave.channels != info.channels || (wave.bitsPerSample + 7) / 8 != bytes ||
+      !wave.dataSize)
     return -1;
-  return wave.dataSize / (static_cast<int64_t>(bytes) * info.channels);
+  // A ds64 chunk's size may claim more frames than a count holds.
+  const uint64_t frames = *wave.dataSize / (static_cast<uint64_t>(bytes) * info.channels);
+  return static_cast<int64_t>(std::min<uint64_t>(frames, INT64_MAX));
 }
 
 struct OutputKind {
@@ -113,52 +72,17 @@ constexpr OutputKind kOutputKinds[] = {
     {"caf", "Core Audio", SF_FORMAT_CAF, true}, {"w64", "Sony Wave64", SF_FORMAT_W64, true},
 };
 
-// libsndfile writes the fmt chunk of a float WAV file in 16 bytes, without the size field of its
-// extension (cbSize) that every format but integer PCM carries; readers such as sox warn about it.
-// Its header also holds a PAD chunk before the data, so the field fits in place: the fmt chunk
-// grows to 18 bytes with cbSize 0, the PAD chunk shrinks by 2, and the data stays where it is. A
-// header of any other layout is left as it is.
-void CompleteFloatFmtChunk(int descriptor) {
-  unsigned char header[512];
-  const ssize_t got = pread(descriptor, header, sizeof header, 0);
-  const size_t length = got > 0 ? static_cast<size_t>(got) : 0;
-  constexpr size_t kFmt = 12;
-  if (length < kFmt + 24 || std::memcmp(header, "RIFF", 4) != 0 ||
-      std::memcmp(header + 8, "WAVE", 4) != 0 || std::memcmp(header + kFmt, "fmt ", 4) != 0 ||
-      LittleEndian(header + kFmt + 4, 4) != 16 || LittleEndian(header + kFmt + 8, 2) != 3)
-    return;
-  size_t pad = 0;
-  size_t at = kFmt + 24;
-  while (at + 8 <= length && std::memcmp(header + at, "data", 4) != 0) {
-    const uint32_t size = LittleEndian(header + at + 4, 4);
-    if (pad == 0 && std::memcmp(header + at, "PAD ", 4) == 0 && size >= 2) pad = at;
-    at += 8 + size + (size & 1);
-  }
-  if (pad == 0 || at + 8 > length) return;
-  const uint32_t padSize = LittleEndian(header + pad + 4, 4) - 2;
-  // The chunks from the end of fmt to the PAD chunk's header move up by two bytes.
-  unsigned char patched[sizeof header];
-  std::memcpy(patched, header, kFmt + 24);
-  patched[kFmt + 4] = 18;
-  patched[kFmt + 24] = 0;
-  patched[kFmt + 25] = 0;
-  std::memcpy(patched + kFmt + 26, header + kFmt + 24, pad + 4 - (kFmt + 24));
-  for (int i = 0; i < 4; ++i) patched[pad + 6 + i] = static_cast<unsigned char>(padSize >> (8 * i));
-  std::memset(patched + pad + 10, 0, padSize);
-  const size_t size = pad + 10 + padSize;
-  (void)!pwrite(descriptor, patched, size, 0);
-}
-
 }  // namespace
 
-// A regular IN as libsndfile reads it: the file as it is, by position, but for a few bytes that
-// are presented in place of its own (the size of a data chunk that gives none), and the system's
-// reason for a read that failed.
+// A regular IN as libsndfile reads it: the file as it is from a start (its first byte, or the first
+// sample of a data chunk read as raw samples), by position, but for a few bytes that are presented
+// in place of its own (the size of a data chunk that gives none), and the system's reason for a
+// read that failed.
 class InputBytes : public VirtualFile {
  public:
-  explicit InputBytes(const InputFile& file) : mFile(file) {}
+  InputBytes(const InputFile& file, uint64_t start) : mFile(file), mStart(start) {}
 
-  // Presents `value` as the little-endian field of 4 bytes at `offset`.
+  // Presents `value` as the little-endian field of 4 bytes at `offset` from the start.
   void Present(uint64_t offset, uint32_t value) {
     mPresentedAt = static_cast<sf_count_t>(offset);
     for (int i = 0; i < 4; ++i) mPresented[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -167,11 +91,11 @@ class InputBytes : public VirtualFile {
   int Error() const { return mError; }
 
  private:
-  sf_count_t Length() const override { return static_cast<sf_count_t>(mFile.Size()); }
+  sf_count_t Length() const override { return static_cast<sf_count_t>(mFile.Size() - mStart); }
 
   sf_count_t ReadAt(void* data, sf_count_t size, sf_count_t offset) override {
     const int64_t got =
-        mFile.ReadAt(data, static_cast<size_t>(size), static_cast<uint64_t>(offset));
+        mFile.ReadAt(data, static_cast<size_t>(size), mStart + static_cast<uint64_t>(offset));
     if (got < 0) {
       if (mError == 0) mError = errno;
       return 0;
@@ -187,6 +111,7 @@ class InputBytes : public VirtualFile {
   sf_count_t WriteAt(const void*, sf_count_t, sf_count_t) override { return 0; }
 
   const InputFile& mFile;
+  uint64_t mStart;
   sf_count_t mPresentedAt = -1;
   unsigned char mPresented[4] = {};
   int mError = 0;
@@ -199,15 +124,17 @@ AudioReader::AudioReader(const std::string& path)
   if (mInput->GetFault() != InputFile::Fault::kNone)
     throw Failure("input " + Quoted(path) + " " + mInput->FaultText());
   SF_INFO info{};
-  WaveHeader wave;
+  std::optional<WaveLayout> wave;
   if (mInput->IsRegular()) {
-    wave = ReadWaveHeader(*mInput);
-    mBytes = std::make_unique<InputBytes>(*mInput);
-    // A data chunk that gives no size, with samples after it, holds what follows to the end.
-    const uint64_t dataAt = wave.sizeAt + 4;
-    if (wave.channels > 0 && wave.dataSize == 0 && mInput->Size() > dataAt) {
-      const uint64_t held = std::min<uint64_t>(mInput->Size() - dataAt, UINT32_MAX);
-      mBytes->Present(wave.sizeAt, static_cast<uint32_t>(held));
+    wave = ReadWaveLayout([this](void* data, size_t size, uint64_t offset) {
+      return mInput->ReadAt(data, size, offset);
+    });
+    mBytes = std::make_unique<InputBytes>(*mInput, 0);
+    // A data chunk that gives no size, with samples after it, holds what follows to the end: for
+    // libsndfile's WAV reader as far as a size field reaches.
+    if (wave && wave->data.size == 0 && !wave->dataSize && mInput->Size() > wave->DataAt()) {
+      const uint64_t held = std::min<uint64_t>(mInput->Size() - wave->DataAt(), UINT32_MAX);
+      mBytes->Present(wave->data.at + 4, static_cast<uint32_t>(held));
     }
     mFile = mBytes->Open(SFM_READ, &info);
   } else {
@@ -216,15 +143,41 @@ AudioReader::AudioReader(const std::string& path)
   if (!mFile) throw Failure("cannot read input " + Quoted(path) + ": " + sf_strerror(nullptr));
   mSampleRate = info.samplerate;
   mChannels = info.channels;
-  mFrames = info.frames;
+  // libsndfile gives SF_COUNT_MAX where it cannot tell the length (a cut Ogg file).
+  mFrames = info.frames == SF_COUNT_MAX ? -1 : info.frames;
   mClaimedFrames = mFrames;
   if (mSampleRate <= 0) {
     sf_close(mFile);
     throw Failure("input " + Quoted(path) + " has no valid sample rate");
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
-  if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)
-    mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(wave, info));
+  if (!wave || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64))
+    return;
+  if (!wave->dataSize && mInput->Size() > wave->DataAt()) ReadDataToTheEnd(*wave, info);
+  mClaimedFrames = std::max(mFrames, ClaimedWaveFrames(*wave, info));
+}
+
+void AudioReader::ReadDataToTheEnd(const WaveLayout& wave, const SF_INFO& info) {
+  const uint64_t held = mInput->Size() - wave.DataAt();
+  if (SampleBytes(info.format) == 0) {
+    if (held > UINT32_MAX) {
+      mDataBytesRead = UINT32_MAX;
+      mDataBytesHeld = held;
+    }
+    return;
+  }
+  SF_INFO raw{};
+  raw.samplerate = info.samplerate;
+  raw.channels = info.channels;
+  raw.format = SF_FORMAT_RAW | (info.format & SF_FORMAT_SUBMASK) | SF_ENDIAN_LITTLE;
+  auto bytes = std::make_unique<InputBytes>(*mInput, wave.DataAt());
+  SNDFILE* file = bytes->Open(SFM_READ, &raw);
+  const std::string reason = file ? "" : sf_strerror(nullptr);
+  sf_close(mFile);  // the constructor that throws closes nothing itself
+  mFile = file;
+  if (!file) throw Failure("cannot read input " + Quoted(mPath) + ": " + reason);
+  mBytes = std::move(bytes);
+  mFrames = raw.frames;
 }
 
 AudioReader::~AudioReader() {
@@ -363,7 +316,22 @@ void AudioWriter::Finish() {
   const int result = sf_close(mSound);
   mSound = nullptr;
   if (result != 0) mFile->Fail(sf_error_number(result));
-  if (mFloatWave) CompleteFloatFmtChunk(mFile->Descriptor());
+  if (mFloatWave) CompleteFloatFmtChunk();
+}
+
+void AudioWriter::CompleteFloatFmtChunk() {
+  int error = 0;
+  const ReadAtFunction read = [&](void* data, size_t size, uint64_t offset) {
+    const int64_t got = ReadFileAt(mFile->Descriptor(), data, size, offset);
+    if (got < 0 && error == 0) error = errno;
+    return got;
+  };
+  const std::optional<WaveLayout> layout = ReadWaveLayout(read);
+  const std::optional<HeaderPatch> patch =
+      layout ? FloatFmtCompletion(*layout, read) : std::nullopt;
+  if (error != 0) mFile->Fail(std::strerror(error));
+  if (patch)
+    mFile->WriteAt(patch->bytes.data(), patch->bytes.size(), static_cast<off_t>(patch->at));
 }
 
 }  // namespace korvo_host

@@ -36,21 +36,26 @@ InputFile::~InputFile() {
   if (mFd >= 0) ::close(mFd);
 }
 
-int64_t InputFile::ReadAt(void* data, size_t size, uint64_t offset) const {
-  if (!mRegular) {
-    errno = EBADF;
-    return -1;
-  }
+int64_t ReadFileAt(int descriptor, void* data, size_t size, uint64_t offset) {
   auto* bytes = static_cast<unsigned char*>(data);
   size_t done = 0;
   while (done < size) {
-    const ssize_t got = ::pread(mFd, bytes + done, size - done, static_cast<off_t>(offset + done));
+    const ssize_t got =
+        ::pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<size_t>(got);
   }
   return static_cast<int64_t>(done);
+}
+
+int64_t InputFile::ReadAt(void* data, size_t size, uint64_t offset) const {
+  if (!mRegular) {
+    errno = EBADF;
+    return -1;
+  }
+  return ReadFileAt(mFd, data, size, offset);
 }
 
 }  // namespace korvo_host

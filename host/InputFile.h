@@ -10,6 +10,10 @@
 
 namespace korvo_host {
 
+// Reads up to `size` bytes of the regular file open at `descriptor` from `offset`, fewer only at
+// the end of the file: the count read, or -1 on an error (errno tells which).
+int64_t ReadFileAt(int descriptor, void* data, size_t size, uint64_t offset);
+
 class InputFile {
  public:
   enum class Fault {

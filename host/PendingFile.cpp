@@ -400,6 +400,10 @@ void PendingFile::Write(const void* data, size_t size) {
   WriteAll(mDescriptor, static_cast<const char*>(data), size, *this);
 }
 
+void PendingFile::WriteAt(const void* data, size_t size, off_t offset) {
+  WriteAll(mDescriptor, static_cast<const char*>(data), size, *this, offset);
+}
+
 void PendingFile::Commit() {
   CommitAll({this});
 }

@@ -75,6 +75,8 @@ class PendingFile {
 
   // Writes all of the bytes.
   void Write(const void* data, size_t size);
+  // Writes all of the bytes at the offset, leaving the file's position as it is.
+  void WriteAt(const void* data, size_t size, off_t offset);
   // Delivers the file to its target.
   void Commit();
 

@@ -50,6 +50,19 @@ void RunRender(const CommandOptions& options) {
                  "frames, the file holds %lld\n",
                  reader.Path().c_str(), static_cast<long long>(reader.ClaimedFrames()),
                  static_cast<long long>(reader.Frames()));
+  if (reader.DataBytesHeld() > reader.DataBytesRead())
+    std::fprintf(stderr,
+                 "korvo render: warning: input '%s' is rendered in part: its data chunk gives no "
+                 "size, and of its %llu bytes of compressed samples only the first %llu are read "
+                 "(%lld frames)\n",
+                 reader.Path().c_str(), static_cast<unsigned long long>(reader.DataBytesHeld()),
+                 static_cast<unsigned long long>(reader.DataBytesRead()),
+                 static_cast<long long>(reader.Frames()));
+  if (reader.IsStream() && reader.Frames() == 0)
+    std::fprintf(stderr,
+                 "korvo render: warning: input '%s' is a stream whose header gives no frames; "
+                 "none are rendered\n",
+                 reader.Path().c_str());
   const int nChannels = reader.Channels();
   if (nChannels != 1 && nChannels != 2)
     throw Failure("input '" + reader.Path() + "' has " + std::to_string(nChannels) +
@@ -107,6 +120,7 @@ void RunRender(const CommandOptions& options) {
     millisecondsPumped = milliseconds;
     if (nFrames < block) break;
   }
+  // No claim where libsndfile knew no length (Frames() is -1).
   if (!reader.IsStream() && framesRendered < reader.Frames())
     std::fprintf(stderr,
                  "korvo render: warning: input '%s' ended after %lld frames; it held %lld when it "
