@@ -13,7 +13,7 @@
 namespace korvo_host {
 
 // Loads the plug-in library from where the options say. Throws a HostError when it cannot be
-// loaded, naming the environment variable when the path came from there.
+// found or loaded, naming the environment variable when the path came from there.
 std::unique_ptr<PluginHost> LoadPlugin(const CommandOptions& options);
 
 // Loads and registers the plug-in library. Throws a HostError when it cannot be loaded or

@@ -1,14 +1,20 @@
 // The plug-in library the korvo command loads, run as processes: --plugin (and KORVO_PLUGIN) is
-// always a path, never a name for the system's library search, and a file that is not a whole
-// 64-bit ELF shared object is refused with a message before the loader maps it.
+// always a path, never a name for the system's library search; by default the library beside the
+// command is found without /proc too, and never one in the working directory; and a file that is
+// not a whole 64-bit ELF shared object is refused with a message before the loader maps it.
 
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CliFixture.h"
 
@@ -20,6 +26,69 @@ using korvo_test::RunResult;
 using korvo_test::WriteBytes;
 
 class PluginCli : public korvo_test::CliTest {};
+
+// For mChildSetup: the command runs in a mount namespace of its own where /proc is not mounted.
+// False where that cannot be had.
+bool WithoutProc() {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  umount2("/proc", MNT_DETACH);
+  return access("/proc/self/exe", F_OK) != 0;
+}
+
+// Without /proc, the library is the one beside the command still, whatever the working directory
+// holds, found from the path the command was started by (relative to the working directory where
+// it was started, and through a symbolic link). Where that path does not lead to the command (a
+// descriptor's), the command fails asking for the library's path, and takes one given.
+TEST_F(PluginCli, WithoutProcTheLibraryBesideTheCommandIsFoundOrAPathAskedFor) {
+#if defined(KORVO_TEST_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer's runtime needs /proc";
+#endif
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace without /proc";
+  WriteBytes(mDir / "libKORVO.so", "not the plug-in");
+  fs::create_directory(mDir / "bin");
+  fs::create_symlink(KORVO_CLI, mDir / "bin" / "korvo");
+  mWorkingDir = mDir;
+  mChildSetup = WithoutProc;
+  // Without /proc the loader cannot tell what $ORIGIN in the command's run path is: it finds
+  // libkorvo_win.so on its path.
+  const std::map<std::string, std::string> loaderPath = {
+      {"LD_LIBRARY_PATH", fs::path(KORVO_CLI).parent_path().string()}};
+
+  struct StartCase {
+    const char* what;
+    fs::path command;
+    bool byDescriptor;
+    std::vector<std::string> args;
+  };
+  const StartCase found[] = {
+      {"by its absolute path", KORVO_CLI, false, {"version"}},
+      {"by a relative path through a link", "bin/korvo", false, {"version"}},
+      {"by a descriptor, with --plugin", "", true, {"version", "--plugin", KORVO_PLUGIN_PATH}},
+  };
+  for (const StartCase& c : found) {
+    SCOPED_TRACE(c.what);
+    mCommand = c.command;
+    mCommandByDescriptor = c.byDescriptor;
+    const RunResult result = Run(c.args, loaderPath);
+    if (result.status == kChildSetupFailed)
+      GTEST_SKIP() << "cannot unmount /proc in a mount namespace of its own";
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KORVO 1.0.0\n");
+    EXPECT_EQ(result.err, "");
+  }
+
+  mCommand.clear();
+  mCommandByDescriptor = true;
+  const RunResult result = Run({"version"}, loaderPath);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("korvo version: cannot find the korvo command's directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("--plugin"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("KORVO_PLUGIN"), std::string::npos) << result.err;
+}
 
 TEST_F(PluginCli, APathWithoutASlashIsAFileInTheWorkingDirectory) {
   fs::create_symlink(KORVO_PLUGIN_PATH, mDir / "fake.so");
