@@ -26,10 +26,7 @@ std::string ValueWithText(const EffectInstance& instance, const std::string& id,
 
 void RunDescribe(const CommandOptions& options, std::FILE* out) {
   const std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  const Description& description = host->Register();
-  std::fputs(FormatDescription(description).c_str(), out);
-  if (description.registerResult != ACF_OK)
-    throw HostError("the registration failed: " + ResultText(description.registerResult));
+  std::fputs(FormatDescription(RegisterPlugin(*host)).c_str(), out);
 }
 
 std::string VersionText(uint32_t number) {
@@ -39,9 +36,7 @@ std::string VersionText(uint32_t number) {
 
 void RunVersion(const CommandOptions& options, std::FILE* out) {
   const std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  const Description& description = host->Register();
-  if (description.registerResult != ACF_OK)
-    throw HostError("the registration failed: " + ResultText(description.registerResult));
+  const Description& description = RegisterPlugin(*host);
   if (description.packageNames.empty() || !description.packageVersion)
     throw HostError("plug-in library '" + host->Module().Path() +
                     "' described no package name or no package version");

@@ -28,9 +28,18 @@ std::unique_ptr<PluginHost> LoadPlugin(const CommandOptions& options) {
   }
 }
 
+const Description& RegisterPlugin(PluginHost& host) {
+  const Description& description = host.Register();
+  if (description.registerResult != ACF_OK)
+    throw HostError("plug-in library '" + host.Module().Path() +
+                    "' failed to register (ACFRegisterPlugin answered " +
+                    ResultText(description.registerResult) + ")");
+  return description;
+}
+
 std::unique_ptr<PluginHost> OpenPlugin(const CommandOptions& options) {
   std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  host->Register();
+  RegisterPlugin(*host);
   host->Effect();
   return host;
 }

@@ -1,7 +1,8 @@
 // The plug-in library the korvo command loads, run as processes: --plugin (and KORVO_PLUGIN) is
 // always a path, never a name for the system's library search; by default the library beside the
-// command is found without /proc too, and never one in the working directory; and a file that is
-// not a whole 64-bit ELF shared object is refused with a message before the loader maps it.
+// command is found without /proc too, and never one in the working directory; a file that is not
+// a whole 64-bit ELF shared object is refused with a message before the loader maps it; and a
+// library whose start-up or registration fails ends every command with nothing written.
 
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,20 @@ using korvo_test::ReadBytes;
 using korvo_test::RunResult;
 using korvo_test::WriteBytes;
 
-class PluginCli : public korvo_test::CliTest {};
+class PluginCli : public korvo_test::CliTest {
+ protected:
+  // Each command that loads the plug-in library, writing what it writes into the test's directory.
+  std::vector<std::vector<std::string>> EveryCommand() {
+    const fs::path in = mDir / "in.wav";
+    korvo_test::WriteAudio(in, korvo_test::TestSignal(48000, 1));
+    return {{"describe"},
+            {"version"},
+            {"params"},
+            {"render", in.string(), (mDir / "out.wav").string(), "--state-out",
+             (mDir / "out.state").string()},
+            {"editor", (mDir / "out.png").string()}};
+  }
+};
 
 // For mChildSetup: the command runs in a mount namespace of its own where /proc is not mounted.
 // False where that cannot be had.
@@ -174,6 +189,43 @@ TEST_F(PluginCli, AFileThatIsNoWholeSharedObjectIsRefusedBeforeLoading) {
     EXPECT_NE(result.err.find("plug-in library '" + path + "' " + message), std::string::npos)
         << result.err;
   }
+}
+
+// A library whose start-up fails is shut down and not used: every command fails naming the library
+// and the code, having written nothing. One whose registration fails, whatever it described
+// before, is not used either, and `describe` writes none of the description.
+TEST_F(PluginCli, AFailingStartUpOrRegistrationEndsEveryCommandWithNothingWritten) {
+  const fs::path log = mScratch / "calls";
+  RunResult result = Run({"version", "--plugin", KORVO_STANDIN_PATH});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.out, "KORVO 1.0.0\n");
+
+  struct FailureCase {
+    const char* entryPoint;
+    const char* message;  // after "korvo COMMAND: plug-in library 'PATH' "
+    const char* calls;
+  };
+  const FailureCase cases[] = {
+      {"ACFStartup", "failed to start (ACFStartup answered code -2147418113)\n",
+       "ACFStartup\nACFShutdown\n"},
+      {"ACFRegisterPlugin", "failed to register (ACFRegisterPlugin answered code -2147418113)\n",
+       "ACFStartup\nACFRegisterPlugin\nACFShutdown\n"},
+  };
+  for (const FailureCase& c : cases)
+    for (std::vector<std::string> args : EveryCommand()) {
+      SCOPED_TRACE(std::string(c.entryPoint) + " failing, korvo " + args[0]);
+      const std::set<std::string> before = Listing();
+      fs::remove(log);
+      args.insert(args.end(), {"--plugin", KORVO_STANDIN_PATH});
+      result =
+          Run(args, {{"KORVO_STANDIN_FAILS", c.entryPoint}, {"KORVO_STANDIN_LOG", log.string()}});
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "korvo " + args[0] + ": plug-in library '" + KORVO_STANDIN_PATH + "' " + c.message);
+      EXPECT_EQ(Listing(), before);
+      EXPECT_EQ(ReadBytes(log), c.calls);
+    }
 }
 
 }  // namespace
