@@ -53,17 +53,20 @@ void RunParams(const CommandOptions& options, std::FILE* out) {
   for (const ParameterRequest& request : instance->HostController()->TakeRequests())
     if (request.kind == ParameterRequest::kSetValue) reported[request.id] = request.normalizedValue;
 
+  // The whole list is made before any of it is printed: a parameter the plug-in fails to answer
+  // for ends the command with nothing written.
+  std::string text;
   for (const HostParameter& parameter : instance->Parameters()) {
     const auto found = reported.find(parameter.id);
     const double value =
         found != reported.end() ? found->second : instance->NormalizedValue(parameter.id);
-    std::fprintf(out, "\"%s\" \"%s\": range \"%s\" to \"%s\", default %s, value %s\n",
-                 parameter.id.c_str(), parameter.name.c_str(),
-                 instance->ValueText(parameter.id, 0.0).c_str(),
-                 instance->ValueText(parameter.id, 1.0).c_str(),
-                 ValueWithText(*instance, parameter.id, parameter.defaultValue).c_str(),
-                 ValueWithText(*instance, parameter.id, value).c_str());
+    text += "\"" + parameter.id + "\" \"" + parameter.name + "\": range \"" +
+            instance->ValueText(parameter.id, 0.0) + "\" to \"" +
+            instance->ValueText(parameter.id, 1.0) + "\", default " +
+            ValueWithText(*instance, parameter.id, parameter.defaultValue) + ", value " +
+            ValueWithText(*instance, parameter.id, value) + "\n";
   }
+  std::fputs(text.c_str(), out);
 }
 
 }  // namespace korvo_host
