@@ -1,6 +1,8 @@
 #include "EditorCommand.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,46 @@ void CheckPictureSize(const EditorView& view) {
                 " pixels each way: lower --scale or --screen-scale");
 }
 
+// The editor's opening answers every exception with AAX_ERROR_UNKNOWN_EXCEPTION, a drawing surface
+// it could not allocate among them. The command holds two pictures of the size the editor was to
+// open at: the window's drawing surface and the screen's copy of what it shows, which the PNG is
+// encoded from. Where the memory for them cannot be had, the command is out of memory whatever the
+// exception was, and fails as such. The size is the saved state's editor size at its draw scale
+// (within the scales the editor takes), or the editor's own size at scale 1 where the state stores
+// none, times the screen scale, at most kMaxPicturePixels each way.
+void CheckPictureMemory(EffectInstance& instance, const EditorView& view) {
+  const std::vector<uint8_t> payload = instance.SaveState();
+  if (!PayloadHasEditorFields(payload)) return;
+  const EditorFields fields = PayloadEditorFields(payload);
+  double width = fields.width;
+  double height = fields.height;
+  double scale = 1.0;
+  if (fields.width != 0 && fields.height != 0 && fields.scale != 0.0f) {
+    if (!std::isnan(fields.scale))
+      scale = std::clamp<double>(fields.scale, kMinEditorScale, kMaxEditorScale);
+  } else {
+    const AAX_Point size = view.ViewSize();
+    width = size.horz;
+    height = size.vert;
+  }
+  const auto pixels = [&](double points) {
+    const double value = std::round(points * scale * view.ScreenScale());
+    if (!(value > 0.0)) return size_t{0};
+    return static_cast<size_t>(std::min(value, static_cast<double>(kMaxPicturePixels)));
+  };
+  const size_t pictureWidth = pixels(width);
+  const size_t pictureHeight = pixels(height);
+  constexpr size_t kPictures = 2;
+  constexpr size_t kBytesPerPixel = 4;
+  // Stored through a volatile pointer, so that the allocation is made and not left out.
+  void* volatile probe = std::malloc(kPictures * pictureWidth * pictureHeight * kBytesPerPixel);
+  const bool held = probe != nullptr;
+  std::free(probe);
+  if (!held)
+    throw Failure("out of memory: the editor cannot open at " + std::to_string(pictureWidth) +
+                  " by " + std::to_string(pictureHeight) + " pixels");
+}
+
 }  // namespace
 
 void RunEditor(const CommandOptions& options) {
@@ -69,7 +111,12 @@ void RunEditor(const CommandOptions& options) {
   {
     EditorView view(*host, *instance, options.screenScale);
     if (options.scale > 0.0) ApplyEditorScale(*instance, view, options.scale);
-    view.Open();
+    try {
+      view.Open();
+    } catch (const HostError&) {
+      if (view.OpenResult() == AAX_ERROR_UNKNOWN_EXCEPTION) CheckPictureMemory(*instance, view);
+      throw;
+    }
     CheckPictureSize(view);
     view.Pump(kEditorSettleMs);
     picture = view.Capture();

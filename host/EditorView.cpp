@@ -103,9 +103,9 @@ EditorView::~EditorView() {
 }
 
 void EditorView::Open() {
-  const AAX_Result result = mGUI->SetViewContainer(mContainer.get());
-  if (result != AAX_SUCCESS)
-    throw HostError("the editor did not open in the view: " + ResultText(result));
+  mOpenResult = mGUI->SetViewContainer(mContainer.get());
+  if (mOpenResult != AAX_SUCCESS)
+    throw HostError("the editor did not open in the view: " + ResultText(mOpenResult));
   mOpen = true;
 }
 

@@ -80,6 +80,8 @@ class EditorView {
   void Open();
   void Close();
   bool IsOpen() const { return mOpen; }
+  // The editor's answer to the last Open; AAX_SUCCESS before any.
+  AAX_Result OpenResult() const { return mOpenResult; }
 
   // The editor's size in points (GetViewSize).
   AAX_Point ViewSize() const;
@@ -122,6 +124,7 @@ class EditorView {
   std::unique_ptr<ViewContainer> mContainer;
   AAX_IACFEffectGUI* mGUI = nullptr;
   bool mOpen = false;
+  AAX_Result mOpenResult = AAX_SUCCESS;
   std::vector<ParameterRequest> mGestures;
 };
 

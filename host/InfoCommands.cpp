@@ -26,10 +26,7 @@ std::string ValueWithText(const EffectInstance& instance, const std::string& id,
 
 void RunDescribe(const CommandOptions& options, std::FILE* out) {
   const std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  const Description& description = host->Register();
-  std::fputs(FormatDescription(description).c_str(), out);
-  if (description.registerResult != ACF_OK)
-    throw HostError("the registration failed: " + ResultText(description.registerResult));
+  std::fputs(FormatDescription(RegisterPlugin(*host)).c_str(), out);
 }
 
 std::string VersionText(uint32_t number) {
@@ -39,9 +36,7 @@ std::string VersionText(uint32_t number) {
 
 void RunVersion(const CommandOptions& options, std::FILE* out) {
   const std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  const Description& description = host->Register();
-  if (description.registerResult != ACF_OK)
-    throw HostError("the registration failed: " + ResultText(description.registerResult));
+  const Description& description = RegisterPlugin(*host);
   if (description.packageNames.empty() || !description.packageVersion)
     throw HostError("plug-in library '" + host->Module().Path() +
                     "' described no package name or no package version");
@@ -58,17 +53,20 @@ void RunParams(const CommandOptions& options, std::FILE* out) {
   for (const ParameterRequest& request : instance->HostController()->TakeRequests())
     if (request.kind == ParameterRequest::kSetValue) reported[request.id] = request.normalizedValue;
 
+  // The whole list is made before any of it is printed: a parameter the plug-in fails to answer
+  // for ends the command with nothing written.
+  std::string text;
   for (const HostParameter& parameter : instance->Parameters()) {
     const auto found = reported.find(parameter.id);
     const double value =
         found != reported.end() ? found->second : instance->NormalizedValue(parameter.id);
-    std::fprintf(out, "\"%s\" \"%s\": range \"%s\" to \"%s\", default %s, value %s\n",
-                 parameter.id.c_str(), parameter.name.c_str(),
-                 instance->ValueText(parameter.id, 0.0).c_str(),
-                 instance->ValueText(parameter.id, 1.0).c_str(),
-                 ValueWithText(*instance, parameter.id, parameter.defaultValue).c_str(),
-                 ValueWithText(*instance, parameter.id, value).c_str());
+    text += "\"" + parameter.id + "\" \"" + parameter.name + "\": range \"" +
+            instance->ValueText(parameter.id, 0.0) + "\" to \"" +
+            instance->ValueText(parameter.id, 1.0) + "\", default " +
+            ValueWithText(*instance, parameter.id, parameter.defaultValue) + ", value " +
+            ValueWithText(*instance, parameter.id, value) + "\n";
   }
+  std::fputs(text.c_str(), out);
 }
 
 }  // namespace korvo_host

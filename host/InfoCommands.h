@@ -11,7 +11,7 @@
 namespace korvo_host {
 
 // Prints the description that the registration handed to the host (DescriptionText.h). Throws a
-// HostError, after printing, when the registration failed.
+// HostError, having printed nothing, when the registration failed.
 void RunDescribe(const CommandOptions& options, std::FILE* out);
 
 // A package version number as major.minor.bugfix: 0xMMMMmmbb, 0x00010000 is "1.0.0".

@@ -6,7 +6,13 @@
 namespace korvo_host {
 
 PluginHost::PluginHost(const std::string& libraryPath) : mModule(libraryPath) {
-  mStartupResult = mModule.Entry().startup(&mHostUnknown);
+  const ACFRESULT started = mModule.Entry().startup(&mHostUnknown);
+  if (started == ACF_OK) return;
+  // A library that failed to start is shut down all the same (it may have kept the services
+  // before it failed), then unloaded with the module.
+  mModule.Entry().shutdown(&mHostUnknown);
+  throw HostError("plug-in library '" + libraryPath + "' failed to start (ACFStartup answered " +
+                  ResultText(started) + ")");
 }
 
 PluginHost::~PluginHost() {

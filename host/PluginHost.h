@@ -22,7 +22,8 @@ namespace korvo_host {
 class PluginHost {
  public:
   // Loads the library and calls ACFStartup with the host unknown (whose services the library
-  // keeps). Throws a HostError when the library cannot be loaded.
+  // keeps). Throws a HostError when the library cannot be loaded or its start-up fails (after
+  // ACFShutdown, with the module unloaded).
   explicit PluginHost(const std::string& libraryPath);
   // ACFShutdown, then the module is unloaded. Every instance and object must be released first.
   ~PluginHost();
@@ -30,7 +31,6 @@ class PluginHost {
   PluginHost& operator=(const PluginHost&) = delete;
 
   const PluginModule& Module() const { return mModule; }
-  ACFRESULT StartupResult() const { return mStartupResult; }
 
   // One registration (ACFRegisterPlugin) on a fresh collection whose calls fail as the plan says.
   // The description replaces the previous one; a plug-in definition handed back is released at
@@ -64,7 +64,6 @@ class PluginHost {
   PluginModule mModule;
   HostServices mServices;
   mutable HostUnknown mHostUnknown{mServices};
-  ACFRESULT mStartupResult = ACF_OK;
   FailurePlan mPlan;
   Description mDescription;
   std::unique_ptr<CollectionHost> mCollection;

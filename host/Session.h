@@ -13,11 +13,15 @@
 namespace korvo_host {
 
 // Loads the plug-in library from where the options say. Throws a HostError when it cannot be
-// loaded, naming the environment variable when the path came from there.
+// found, loaded or started, naming the environment variable when the path came from there.
 std::unique_ptr<PluginHost> LoadPlugin(const CommandOptions& options);
 
-// Loads and registers the plug-in library. Throws a HostError when it cannot be loaded or
-// registers no effect.
+// Registers the loaded library. Throws a HostError naming the library and the code when the
+// registration fails, whatever it described before it failed.
+const Description& RegisterPlugin(PluginHost& host);
+
+// Loads and registers the plug-in library. Throws a HostError when it cannot be loaded, fails to
+// register or registers no effect.
 std::unique_ptr<PluginHost> OpenPlugin(const CommandOptions& options);
 
 // Restores the --state-in payload (when given), then writes the settings into the instance's

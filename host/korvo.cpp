@@ -14,6 +14,7 @@
 #include "HostError.h"
 #include "InfoCommands.h"
 #include "Options.h"
+#include "PluginModule.h"
 #include "RenderCommand.h"
 #include "StandardStreams.h"
 
@@ -134,6 +135,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  NoteExecutablePath();
   if (!OpenClosedStandardDescriptors()) {
     std::fprintf(stderr, "korvo: cannot open /dev/null: %s\n", std::strerror(errno));
     return kExitFailure;

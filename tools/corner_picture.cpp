@@ -40,6 +40,7 @@ void CopyCorner(const Picture& from, std::vector<uint8_t>& out, int outWidth, in
 }  // namespace
 
 int main(int argc, char** argv) {
+  NoteExecutablePath();
   if (argc != 2) {
     std::fprintf(stderr, "usage: korvo_corner_picture OUT.png\n");
     return 2;

@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -119,23 +119,34 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
 
   const fs::path outPath = mStandardOutput.empty() ? mScratch / "stdout" : mStandardOutput;
   const fs::path errPath = mScratch / "stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  if (!mStandardInput.empty())
-    posix_spawn_file_actions_addopen(&actions, 0, mStandardInput.c_str(), O_RDONLY, 0);
-  if (!mWorkingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, mWorkingDir.c_str());
-  for (const int descriptor : mClosedDescriptors)
-    posix_spawn_file_actions_addclose(&actions, descriptor);
-  pid_t pid = 0;
+  const std::string command = mCommand.empty() ? std::string(KORVO_CLI) : mCommand.string();
   RunResult result;
-  const int spawned = posix_spawn(&pid, KORVO_CLI, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot run " << KORVO_CLI << ": " << std::strerror(spawned);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const auto openAt = [](int descriptor, const fs::path& path, int flags) {
+      const int opened = open(path.c_str(), flags, 0644);
+      if (opened < 0 || dup2(opened, descriptor) < 0) _exit(kChildSetupFailed);
+      if (opened != descriptor) close(opened);
+    };
+    openAt(STDOUT_FILENO, outPath, O_WRONLY | O_CREAT | O_TRUNC);
+    openAt(STDERR_FILENO, errPath, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!mStandardInput.empty()) openAt(STDIN_FILENO, mStandardInput, O_RDONLY);
+    if (!mWorkingDir.empty() && chdir(mWorkingDir.c_str()) != 0) _exit(kChildSetupFailed);
+    for (const int descriptor : mClosedDescriptors) close(descriptor);
+    const rlimit addressSpace{mAddressSpaceLimit, mAddressSpaceLimit};
+    if (mAddressSpaceLimit > 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0)
+      _exit(kChildSetupFailed);
+    if (mChildSetup && !mChildSetup()) _exit(kChildSetupFailed);
+    if (mCommandByDescriptor) {
+      const int executable = open(KORVO_CLI, O_RDONLY | O_CLOEXEC);
+      if (executable >= 0) fexecve(executable, argv.data(), envp.data());
+    } else {
+      execve(command.c_str(), argv.data(), envp.data());
+    }
+    _exit(127);
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "cannot run " << command << ": " << std::strerror(errno);
     return result;
   }
   int wstatus = 0;
@@ -145,6 +156,25 @@ RunResult CliTest::Run(const std::vector<std::string>& args,
     result.out = ReadBytes(outPath);
   if (!mClosedDescriptors.count(STDERR_FILENO)) result.err = ReadBytes(errPath);
   return result;
+}
+
+rlim_t CliTest::SmallestAddressSpace(const std::vector<std::string>& args) {
+  constexpr rlim_t kMiB = 1024 * 1024;
+  const rlim_t before = mAddressSpaceLimit;
+  const auto succeeds = [&](rlim_t limit) {
+    mAddressSpaceLimit = limit;
+    const bool succeeded = Run(args).status == 0;
+    mAddressSpaceLimit = before;
+    return succeeded;
+  };
+  rlim_t fails = kMiB;
+  rlim_t works = 1024 * kMiB;
+  if (!succeeds(works)) return 0;
+  while (works - fails > kMiB) {
+    const rlim_t middle = fails + (works - fails) / 2;
+    (succeeds(middle) ? works : fails) = middle;
+  }
+  return works;
 }
 
 std::set<std::string> CliTest::Listing() const {

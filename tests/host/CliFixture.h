@@ -3,12 +3,25 @@
 // as a process (with chosen environment variables) and capturing its output, and small audio files.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space when a process starts
+// and read /proc, so a process under any address-space limit that means something here, or without
+// /proc, cannot even start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
 
 namespace korvo_test {
 
@@ -51,6 +64,11 @@ class CliTest : public ::testing::Test {
   // The names in the working directory, scratch excluded.
   std::set<std::string> Listing() const;
 
+  // The smallest address-space limit, to the MiB, under which the command with these arguments
+  // succeeds (exit status 0); 0 when it fails even under 1 GiB. What the tries write stays as the
+  // last one left it.
+  rlim_t SmallestAddressSpace(const std::vector<std::string>& args);
+
   std::filesystem::path mDir;
   std::filesystem::path mScratch;
   // Where Run starts the command; the test's own working directory when empty.
@@ -63,6 +81,18 @@ class CliTest : public ::testing::Test {
   std::set<int> mClosedDescriptors;
   // Where Run takes the command's standard input from; the test's own when empty.
   std::filesystem::path mStandardInput;
+  // Runs in the command's process once its descriptors and working directory are set, just before
+  // the command starts; when it answers false the process ends with kChildSetupFailed instead.
+  std::function<bool()> mChildSetup;
+  // The address-space limit (RLIMIT_AS) Run starts the command under; none when 0.
+  rlim_t mAddressSpaceLimit = 0;
+  // The path Run starts the command by (relative to the working directory); KORVO_CLI when empty.
+  std::filesystem::path mCommand;
+  // Whether Run starts the command through an open descriptor of KORVO_CLI (fexecve), so that the
+  // path it was started by is /dev/fd/N.
+  bool mCommandByDescriptor = false;
+
+  static constexpr int kChildSetupFailed = 125;
 };
 
 }  // namespace korvo_test

@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -218,6 +219,30 @@ TEST_F(EditorCli, ErrorsNameWhatIsAtFaultAndWriteNothing) {
   const RunResult help = Run({"editor", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: korvo editor OUT.png", 0), 0u) << help.out;
+}
+
+// An editor whose drawing surface the memory cannot hold fails as out of memory, naming the
+// picture, with nothing written: under an address-space limit that holds the editor at the
+// defaults with room to spare, but not one surface of the largest picture.
+TEST_F(EditorCli, APictureBeyondTheMemoryIsOutOfMemory) {
+#if defined(KORVO_TEST_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer reserves terabytes of address space at start-up, so a process "
+                  "under an address-space limit cannot start";
+#endif
+  const rlim_t plain = SmallestAddressSpace({"editor", At("plain.png")});
+  ASSERT_GT(plain, 0u);
+  std::remove(At("plain.png").c_str());
+  const std::set<std::string> before = Listing();
+  // Room for the defaults' surface many times over, and for not even a third of one at
+  // kMaxPicturePixels by kMaxPicturePixels.
+  constexpr rlim_t kSpare = 32 * 1024 * 1024;
+  mAddressSpaceLimit = plain + kSpare;
+  const RunResult result = Run({"editor", At("big.png"), "--scale", "2", "--screen-scale", "4"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "korvo editor: out of memory: the editor cannot open at 4800 by 4800 pixels\n");
+  EXPECT_EQ(Listing(), before);
 }
 
 }  // namespace

@@ -1,14 +1,22 @@
 // The plug-in library the korvo command loads, run as processes: --plugin (and KORVO_PLUGIN) is
-// always a path, never a name for the system's library search, and a file that is not a whole
-// 64-bit ELF shared object is refused with a message before the loader maps it.
+// always a path, never a name for the system's library search; by default the library beside the
+// command is found without /proc too, and never one in the working directory; a file that is not
+// a whole 64-bit ELF shared object is refused with a message before the loader maps it; and a
+// library whose start-up or registration fails ends every command with nothing written.
 
 #include <elf.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "CliFixture.h"
 
@@ -19,7 +27,83 @@ using korvo_test::ReadBytes;
 using korvo_test::RunResult;
 using korvo_test::WriteBytes;
 
-class PluginCli : public korvo_test::CliTest {};
+class PluginCli : public korvo_test::CliTest {
+ protected:
+  // Each command that loads the plug-in library, writing what it writes into the test's directory.
+  std::vector<std::vector<std::string>> EveryCommand() {
+    const fs::path in = mDir / "in.wav";
+    korvo_test::WriteAudio(in, korvo_test::TestSignal(48000, 1));
+    return {{"describe"},
+            {"version"},
+            {"params"},
+            {"render", in.string(), (mDir / "out.wav").string(), "--state-out",
+             (mDir / "out.state").string()},
+            {"editor", (mDir / "out.png").string()}};
+  }
+};
+
+// For mChildSetup: the command runs in a mount namespace of its own where /proc is not mounted.
+// False where that cannot be had.
+bool WithoutProc() {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  umount2("/proc", MNT_DETACH);
+  return access("/proc/self/exe", F_OK) != 0;
+}
+
+// Without /proc, the library is the one beside the command still, whatever the working directory
+// holds, found from the path the command was started by (relative to the working directory where
+// it was started, and through a symbolic link). Where that path does not lead to the command (a
+// descriptor's), the command fails asking for the library's path, and takes one given.
+TEST_F(PluginCli, WithoutProcTheLibraryBesideTheCommandIsFoundOrAPathAskedFor) {
+#if defined(KORVO_TEST_RESERVES_ADDRESS_SPACE)
+  GTEST_SKIP() << "the sanitizer's runtime needs /proc";
+#endif
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace without /proc";
+  WriteBytes(mDir / "libKORVO.so", "not the plug-in");
+  fs::create_directory(mDir / "bin");
+  fs::create_symlink(KORVO_CLI, mDir / "bin" / "korvo");
+  mWorkingDir = mDir;
+  mChildSetup = WithoutProc;
+  // Without /proc the loader cannot tell what $ORIGIN in the command's run path is: it finds
+  // libkorvo_win.so on its path.
+  const std::map<std::string, std::string> loaderPath = {
+      {"LD_LIBRARY_PATH", fs::path(KORVO_CLI).parent_path().string()}};
+
+  struct StartCase {
+    const char* what;
+    fs::path command;
+    bool byDescriptor;
+    std::vector<std::string> args;
+  };
+  const StartCase found[] = {
+      {"by its absolute path", KORVO_CLI, false, {"version"}},
+      {"by a relative path through a link", "bin/korvo", false, {"version"}},
+      {"by a descriptor, with --plugin", "", true, {"version", "--plugin", KORVO_PLUGIN_PATH}},
+  };
+  for (const StartCase& c : found) {
+    SCOPED_TRACE(c.what);
+    mCommand = c.command;
+    mCommandByDescriptor = c.byDescriptor;
+    const RunResult result = Run(c.args, loaderPath);
+    if (result.status == kChildSetupFailed)
+      GTEST_SKIP() << "cannot unmount /proc in a mount namespace of its own";
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "KORVO 1.0.0\n");
+    EXPECT_EQ(result.err, "");
+  }
+
+  mCommand.clear();
+  mCommandByDescriptor = true;
+  const RunResult result = Run({"version"}, loaderPath);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("korvo version: cannot find the korvo command's directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("--plugin"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("KORVO_PLUGIN"), std::string::npos) << result.err;
+}
 
 TEST_F(PluginCli, APathWithoutASlashIsAFileInTheWorkingDirectory) {
   fs::create_symlink(KORVO_PLUGIN_PATH, mDir / "fake.so");
@@ -105,6 +189,43 @@ TEST_F(PluginCli, AFileThatIsNoWholeSharedObjectIsRefusedBeforeLoading) {
     EXPECT_NE(result.err.find("plug-in library '" + path + "' " + message), std::string::npos)
         << result.err;
   }
+}
+
+// A library whose start-up fails is shut down and not used: every command fails naming the library
+// and the code, having written nothing. One whose registration fails, whatever it described
+// before, is not used either, and `describe` writes none of the description.
+TEST_F(PluginCli, AFailingStartUpOrRegistrationEndsEveryCommandWithNothingWritten) {
+  const fs::path log = mScratch / "calls";
+  RunResult result = Run({"version", "--plugin", KORVO_STANDIN_PATH});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.out, "KORVO 1.0.0\n");
+
+  struct FailureCase {
+    const char* entryPoint;
+    const char* message;  // after "korvo COMMAND: plug-in library 'PATH' "
+    const char* calls;
+  };
+  const FailureCase cases[] = {
+      {"ACFStartup", "failed to start (ACFStartup answered code -2147418113)\n",
+       "ACFStartup\nACFShutdown\n"},
+      {"ACFRegisterPlugin", "failed to register (ACFRegisterPlugin answered code -2147418113)\n",
+       "ACFStartup\nACFRegisterPlugin\nACFShutdown\n"},
+  };
+  for (const FailureCase& c : cases)
+    for (std::vector<std::string> args : EveryCommand()) {
+      SCOPED_TRACE(std::string(c.entryPoint) + " failing, korvo " + args[0]);
+      const std::set<std::string> before = Listing();
+      fs::remove(log);
+      args.insert(args.end(), {"--plugin", KORVO_STANDIN_PATH});
+      result =
+          Run(args, {{"KORVO_STANDIN_FAILS", c.entryPoint}, {"KORVO_STANDIN_LOG", log.string()}});
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err,
+                "korvo " + args[0] + ": plug-in library '" + KORVO_STANDIN_PATH + "' " + c.message);
+      EXPECT_EQ(Listing(), before);
+      EXPECT_EQ(ReadBytes(log), c.calls);
+    }
 }
 
 }  // namespace

@@ -44,16 +44,6 @@
 
 extern char** environ;
 
-// AddressSanitizer and ThreadSanitizer reserve terabytes of address space when a process starts,
-// so a process under any address-space limit that means something here cannot even start.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KORVO_TEST_RESERVES_ADDRESS_SPACE 1
-#endif
-#endif
-
 // AddressSanitizer's frames hold red zones around each local, and the Debug build it runs in
 // inlines nothing: a stack that holds the command's frames does not hold theirs.
 #if defined(__SANITIZE_ADDRESS__)

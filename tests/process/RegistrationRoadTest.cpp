@@ -249,7 +249,6 @@ TEST_F(RegistrationRoad, AFailureInsideAnAlgorithmKeepsWhatWasAlreadyDescribed) 
 }
 
 TEST_F(RegistrationRoad, TheLibraryKeepsTheHostServicesUntilShutdown) {
-  EXPECT_EQ(mHost->StartupResult(), ACF_OK);
   mHost->Register();
   // The services, kept by ACFStartup, and nothing of the registration.
   EXPECT_EQ(mHost->HeldHostReferences(), 1);
