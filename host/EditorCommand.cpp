@@ -9,6 +9,7 @@
 #include "CommandError.h"
 #include "EditorView.h"
 #include "HostError.h"
+#include "Numbers.h"
 #include "ParamSettings.h"
 #include "PendingFile.h"
 #include "Session.h"

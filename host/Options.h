@@ -1,16 +1,16 @@
 #pragma once
-// The command lines of `korvo render`, `korvo describe`, `korvo params`, `korvo editor` and
-// `korvo version`, and the help texts of all of them.
+// The argument grammar of korvo's commands: the options a command runs with, read from the
+// arguments after its name by its entry in the table of commands (Command.h).
 
 #include <string>
 #include <vector>
+
+#include "Command.h"
 
 namespace korvo_host {
 
 constexpr int kDefaultBlockSize = 512;
 constexpr int kMaxBlockSize = 1 << 20;
-
-enum class Command { kRender, kDescribe, kParams, kEditor, kVersion };
 
 // The editor's draw scales and screen scales that `korvo editor` takes.
 constexpr double kMinEditorScale = 0.5;
@@ -21,7 +21,7 @@ constexpr int kMaxScreenScale = 4;
 constexpr int kMaxPicturePixels = 4800;
 
 struct CommandOptions {
-  Command command = Command::kRender;
+  std::vector<std::string> operands;  // in order; for help every argument after its name
   std::string input;                  // render: IN
   std::string output;                 // render: OUT; editor: OUT.png ("-": standard output)
   std::vector<std::string> settings;  // render, params, editor: the --set texts, in order
@@ -35,37 +35,19 @@ struct CommandOptions {
   bool help = false;                  // --help given: nothing else is checked
 };
 
-// The command of a name ("render", "describe", "params", "editor", "version"); false for any
-// other text.
-bool ParseCommand(const std::string& name, Command& command);
-const char* CommandName(Command command);
+// Whether an argument asks for the command's help, in an option's place: "--help" or "-h".
+bool IsHelpOption(const std::string& argument);
 
-// What a usage error shows after its message: the usage line of the command named (a command's
-// name, "help", or any other text for none) and where its full help is. The overview of the
-// commands that `korvo help` and `korvo --help` show; the help of `korvo help` itself; the full
-// text of a command's help (`korvo help COMMAND`, `korvo COMMAND --help`). All end in a newline.
-std::string UsageReminder(const std::string& name);
-std::string Overview();
-std::string HelpUsage();
-std::string Usage(Command command);
+// Reads the arguments after the command's name. For a command that takes options, the operands
+// and the command's options anywhere among them, each as "--opt VALUE" or "--opt=VALUE"; "--" ends
+// the options; then exactly the operands the command needs, checked by its own check. Throws a
+// usage error naming the fault. The --set texts are only split and checked later, against the
+// plug-in's parameters.
+CommandOptions ParseOptions(const Command& command, const std::vector<std::string>& args);
 
-// Parses the arguments after the command name: the positional arguments (IN and OUT for render,
-// OUT.png for editor, none for the others) and the command's options anywhere among them, each as
-// "--opt VALUE" or
-// "--opt=VALUE"; "--" ends the options. Throws a usage error naming the fault. The --set texts are
-// only split and checked later, against the plug-in's parameters.
-CommandOptions ParseOptions(Command command, const std::vector<std::string>& args);
-
-// Strict number parsing: the whole text is one decimal number (an optional sign, digits, point,
-// exponent; no blanks, no hexadecimal, no "inf" or "nan"), rounded to the nearest double: a
-// magnitude below half the smallest subnormal (5e-400) is the zero of its sign, one that a double
-// cannot hold (1e400) is out of range. value changes only for kNumber.
-enum class NumberText { kNumber, kNotANumber, kOutOfRange };
-NumberText ParseNumber(const std::string& text, double& value);
-// ParseNumber(text, value) == NumberText::kNumber.
-bool ParseFiniteNumber(const std::string& text, double& value);
-
-// A number as messages show it (printf's %g: "0.5", "10").
-std::string FormatNumber(double value);
+// The checks of render's and editor's operands: IN and OUT, with --state-out beside both (not
+// one of them, and not standard output twice); OUT.png, a name whose extension (if any) is .png.
+void CheckRenderOperands(CommandOptions& options);
+void CheckEditorOperands(CommandOptions& options);
 
 }  // namespace korvo_host

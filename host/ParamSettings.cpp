@@ -8,7 +8,7 @@
 
 #include "CommandError.h"
 #include "HostError.h"
-#include "Options.h"
+#include "Numbers.h"
 #include "StateFile.h"
 
 namespace korvo_host {
