@@ -36,7 +36,7 @@ T* FindOwned(const std::vector<std::unique_ptr<T>>& owned, I* object) {
 
 AAX_Result DescriptionSink::Call(const std::string& object, const std::string& operation,
                                  const std::string& arguments) {
-  const AAX_Result result = plan.Check(operation);
+  const AAX_Result result = answers ? answers(operation) : AAX_SUCCESS;
   description.calls.push_back({object, operation, arguments, result});
   return result;
 }

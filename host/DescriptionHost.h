@@ -1,28 +1,34 @@
 #pragma once
 // The host's side of an effect description: the collection that one registration receives, and
 // the effect descriptors, component descriptors and property maps made through it. Every call is
-// logged into the Description with the code the host answers; the failure plan picks the calls
-// that fail, which then change nothing. The collection owns every object made through it.
+// logged into the Description with the code the host answers; a call answered with a failure
+// changes nothing. The collection owns every object made through it.
 //
 // Threads: the thread that calls ACFRegisterPlugin, and only during that call.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AAX_IACFDescription.h"
 #include "Description.h"
-#include "FailurePlan.h"
 #include "HostObject.h"
 
 namespace korvo_host {
 
-// Where the objects of one registration write: the record and the plan.
+// The code the host answers a call of its description side, by the call's operation as the log
+// names it ("AppendName", "CreateDescriptor", "AddProperty"): empty answers AAX_SUCCESS to every
+// call, as a host does; the tests of the library's failure handling answer chosen calls with a
+// failure.
+using CallAnswers = std::function<AAX_Result(const std::string& operation)>;
+
+// Where the objects of one registration write: the record, and the answers to their calls.
 struct DescriptionSink {
   Description& description;
-  FailurePlan& plan;
+  CallAnswers& answers;
 
-  // Logs one call and answers the planned code (AAX_SUCCESS unless a rule matches).
+  // Logs one call and answers it.
   AAX_Result Call(const std::string& object, const std::string& operation,
                   const std::string& arguments = "");
 };
@@ -104,7 +110,7 @@ class PluginDefinitionHost final
 
 // The collection of one registration. Besides IID_IAAXCollectionV1 it answers
 // IID_IACFPluginDefinition with its plug-in definition (logged as "QueryPluginDefinition", which
-// the plan can fail).
+// the answers can fail).
 class CollectionHost final : public HostObject<AAX_IACFCollection, IID_IAAXCollectionV1> {
  public:
   explicit CollectionHost(DescriptionSink sink);

@@ -19,10 +19,10 @@ PluginHost::~PluginHost() {
   mModule.Entry().shutdown(&mHostUnknown);
 }
 
-const Description& PluginHost::Register(FailurePlan plan) {
-  mPlan = std::move(plan);
+const Description& PluginHost::Register(CallAnswers answers) {
+  mAnswers = std::move(answers);
   mDescription = Description{};
-  mCollection = std::make_unique<CollectionHost>(DescriptionSink{mDescription, mPlan});
+  mCollection = std::make_unique<CollectionHost>(DescriptionSink{mDescription, mAnswers});
   mHostUnknown.SetCollection(mCollection.get());
   mServices.SetRegistration(&mDescription);
   IACFPluginDefinition* definition = nullptr;

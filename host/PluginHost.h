@@ -13,7 +13,6 @@
 #include "Description.h"
 #include "DescriptionHost.h"
 #include "EffectInstance.h"
-#include "FailurePlan.h"
 #include "HostServices.h"
 #include "PluginModule.h"
 
@@ -32,10 +31,10 @@ class PluginHost {
 
   const PluginModule& Module() const { return mModule; }
 
-  // One registration (ACFRegisterPlugin) on a fresh collection whose calls fail as the plan says.
-  // The description replaces the previous one; a plug-in definition handed back is released at
-  // once.
-  const Description& Register(FailurePlan plan = {});
+  // One registration (ACFRegisterPlugin) on a fresh collection whose calls are answered as
+  // `answers` says (every one with success by default). The description replaces the previous
+  // one; a plug-in definition handed back is released at once.
+  const Description& Register(CallAnswers answers = {});
   const Description& LastDescription() const { return mDescription; }
   // References the library still holds to the objects of the last registration.
   int HeldRegistrationReferences() const;
@@ -64,7 +63,7 @@ class PluginHost {
   PluginModule mModule;
   HostServices mServices;
   mutable HostUnknown mHostUnknown{mServices};
-  FailurePlan mPlan;
+  CallAnswers mAnswers;
   Description mDescription;
   std::unique_ptr<CollectionHost> mCollection;
 };
