@@ -1,14 +1,14 @@
 #include "DescriptionHost.h"
 
-#include <cstdio>
+#include "DescriptionText.h"
 
 namespace korvo_host {
 
 namespace {
 
 // A text argument as the log shows it: quoted, or null.
-std::string Quoted(const char* text) {
-  return text ? "\"" + std::string(text) + "\"" : "null";
+std::string Argument(const char* text) {
+  return text ? Quoted(text) : "null";
 }
 
 FieldRecord Field(AAX_CFieldIndex index, FieldKind kind) {
@@ -16,12 +16,6 @@ FieldRecord Field(AAX_CFieldIndex index, FieldKind kind) {
   record.index = index;
   record.kind = kind;
   return record;
-}
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
 }
 
 // Finds `object` among the owned objects, or null.
@@ -105,7 +99,7 @@ AAX_Result ComponentHost::AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType k
   record.channelMask = channelMask;
   return AddField(
       "AddMIDINode",
-      " " + std::to_string(static_cast<int>(kind)) + " " + Quoted(name) + " " + Hex(channelMask),
+      " " + std::to_string(static_cast<int>(kind)) + " " + Argument(name) + " " + Hex(channelMask),
       std::move(record));
 }
 
@@ -144,7 +138,7 @@ AAX_Result ComponentHost::AddAuxOutputStem(AAX_CFieldIndex field, AAX_EStemForma
                                            const char* name) {
   const AAX_Result result =
       mSink.Call(mName, "AddAuxOutputStem",
-                 std::to_string(field) + " " + Hex(stemFormat) + " " + Quoted(name));
+                 std::to_string(field) + " " + Hex(stemFormat) + " " + Argument(name));
   if (result == AAX_SUCCESS) Record().auxStems.push_back({field, stemFormat, name ? name : ""});
   return result;
 }
@@ -193,7 +187,7 @@ EffectRecord& EffectHost::Record() {
 }
 
 AAX_Result EffectHost::AppendName(const char* name) {
-  const AAX_Result result = mSink.Call(mName, "AppendName", Quoted(name));
+  const AAX_Result result = mSink.Call(mName, "AppendName", Argument(name));
   if (result == AAX_SUCCESS) Record().names.emplace_back(name ? name : "");
   return result;
 }
@@ -276,7 +270,7 @@ AAX_Result CollectionHost::RegisterEffect(const char* effectID,
                                           AAX_IACFEffectDescriptor* descriptor) {
   EffectHost* effect = FindOwned(mEffects, descriptor);
   const AAX_Result result = mSink.Call("collection", "RegisterEffect",
-                                       Quoted(effectID) + " " +
+                                       Argument(effectID) + " " +
                                            (effect ? "effect" + std::to_string(effect->Index())
                                             : descriptor ? "foreign"
                                                          : "null"));
@@ -287,13 +281,13 @@ AAX_Result CollectionHost::RegisterEffect(const char* effectID,
 }
 
 AAX_Result CollectionHost::AppendPackageName(const char* name) {
-  const AAX_Result result = mSink.Call("collection", "AppendPackageName", Quoted(name));
+  const AAX_Result result = mSink.Call("collection", "AppendPackageName", Argument(name));
   if (result == AAX_SUCCESS) mSink.description.packageNames.emplace_back(name ? name : "");
   return result;
 }
 
 AAX_Result CollectionHost::SetMakerName(const char* name) {
-  const AAX_Result result = mSink.Call("collection", "SetMakerName", Quoted(name));
+  const AAX_Result result = mSink.Call("collection", "SetMakerName", Argument(name));
   if (result == AAX_SUCCESS) mSink.description.makerName = name ? name : "";
   return result;
 }

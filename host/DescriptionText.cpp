@@ -10,16 +10,6 @@ namespace korvo_host {
 
 namespace {
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
-
 // "a, b, c", or "none".
 template <class T, class F>
 std::string List(const std::vector<T>& items, F format) {
@@ -108,6 +98,16 @@ void FormatComponent(std::ostringstream& out, size_t index, const ComponentRecor
 }
 
 }  // namespace
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
 
 std::string FormatPropertyValue(AAX_CPropertyValue value) {
   const uint32_t bits = static_cast<uint32_t>(value);

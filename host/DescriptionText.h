@@ -13,6 +13,11 @@ namespace korvo_host {
 
 std::string FormatDescription(const Description& description);
 
+// The forms of values in the description's text and in the log of the calls that made it: a text
+// in double quotes; a 32-bit code in hexadecimal, "0x0000A001".
+std::string Quoted(const std::string& text);
+std::string Hex(uint32_t value);
+
 // 'Qmsh' for a code of four letters, digits or blanks; "1 (0x00000001)" otherwise.
 std::string FormatPropertyValue(AAX_CPropertyValue value);
 
