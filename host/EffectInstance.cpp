@@ -41,8 +41,11 @@ EffectInstance::EffectInstance(const EffectRecord& effect, const ComponentRecord
       properties->Find(kInputStemFormatProperty).value_or(AAX_eStemFormat_None));
   mOutputFormat = static_cast<AAX_EStemFormat>(
       properties->Find(kOutputStemFormatProperty).value_or(AAX_eStemFormat_None));
+  LayOutContext(algorithm);
+  mParameters = CreateParameters(effect);
+}
 
-  // The render context, laid out from the declared fields.
+void EffectInstance::LayOutContext(const ComponentRecord& algorithm) {
   AAX_CFieldIndex fieldCount = 0;
   for (const FieldRecord& field : algorithm.fields)
     fieldCount = std::max(fieldCount, static_cast<AAX_CFieldIndex>(field.index + 1));
@@ -58,52 +61,49 @@ EffectInstance::EffectInstance(const EffectRecord& effect, const ComponentRecord
   mMeters.assign(meterCount, 0.0f);
   for (float& meter : mMeters) mMeterPointers.push_back(&meter);
 
+  size_t nextMeter = 0;
+  for (const FieldRecord& field : algorithm.fields)
+    if (field.index >= 0) mFields[static_cast<size_t>(field.index)] = FieldData(field, nextMeter);
+}
+
+void* EffectInstance::FieldData(const FieldRecord& field, size_t& nextMeter) {
   // A zeroed, 8-byte aligned block of at least `bytes` bytes.
   auto block = [this](int64_t bytes) -> void* {
     const size_t words = (static_cast<size_t>(std::max<int64_t>(bytes, 8)) + 7) / 8;
     return mBlocks.emplace_back(words, 0).data();
   };
-  size_t nextMeter = 0;
-  for (const FieldRecord& field : algorithm.fields) {
-    if (field.index < 0) continue;
-    void*& slot = mFields[static_cast<size_t>(field.index)];
-    switch (field.kind) {
-      case FieldKind::kAudioIn:
-        slot = mInputs.data();
-        break;
-      case FieldKind::kAudioOut:
-        slot = mOutputs.data();
-        break;
-      case FieldKind::kAudioBufferLength:
-        slot = &mFrames;
-        break;
-      case FieldKind::kSampleRate:
-        slot = &mSampleRate;
-        break;
-      case FieldKind::kMeters:
-        slot = mMeterPointers.data() + nextMeter;
-        nextMeter += field.meterIds.size();
-        break;
-      case FieldKind::kPrivateData:
-        if (field.size < 0 || field.size > std::numeric_limits<int32_t>::max())
-          throw HostError("the algorithm declares private data of " + std::to_string(field.size) +
-                          " bytes in field " + std::to_string(field.index));
-        slot = block(field.size);
-        mPrivateFields.push_back({field.index, static_cast<uint32_t>(field.size)});
-        break;
-      case FieldKind::kDataInPort:
-        slot = block(field.size);
-        break;
-      case FieldKind::kReserved:
-        slot = block(4);
-        break;
-      case FieldKind::kMIDINode:
-      case FieldKind::kSideChainIn:
-        slot = block(64);
-        break;
+  switch (field.kind) {
+    case FieldKind::kAudioIn:
+      return mInputs.data();
+    case FieldKind::kAudioOut:
+      return mOutputs.data();
+    case FieldKind::kAudioBufferLength:
+      return &mFrames;
+    case FieldKind::kSampleRate:
+      return &mSampleRate;
+    case FieldKind::kMeters: {
+      float** meters = mMeterPointers.data() + nextMeter;
+      nextMeter += field.meterIds.size();
+      return meters;
     }
+    case FieldKind::kPrivateData:
+      if (field.size < 0 || field.size > std::numeric_limits<int32_t>::max())
+        throw HostError("the algorithm declares private data of " + std::to_string(field.size) +
+                        " bytes in field " + std::to_string(field.index));
+      mPrivateFields.push_back({field.index, static_cast<uint32_t>(field.size)});
+      return block(field.size);
+    case FieldKind::kDataInPort:
+      return block(field.size);
+    case FieldKind::kReserved:
+      return block(4);
+    case FieldKind::kMIDINode:
+    case FieldKind::kSideChainIn:
+      return block(64);
   }
+  return nullptr;
+}
 
+AAX_IACFEffectParameters* EffectInstance::CreateParameters(const EffectRecord& effect) {
   const AAX_CCreateObjectProc create = effect.CreateProc(kAAX_ProcPtrID_Create_EffectParameters);
   if (!create) throw HostError("the effect has no create procedure 0");
   IACFUnknown* object = create();
@@ -113,7 +113,7 @@ EffectInstance::EffectInstance(const EffectRecord& effect, const ComponentRecord
   object->Release();
   if (found != ACF_OK || !parameters)
     throw HostError("the effect object offers no effect-parameters interface");
-  mParameters = static_cast<AAX_IACFEffectParameters*>(parameters);
+  return static_cast<AAX_IACFEffectParameters*>(parameters);
 }
 
 EffectInstance::~EffectInstance() {

@@ -97,6 +97,13 @@ class EffectInstance {
   bool PrepareForBlocks(float* const* inputs, float* const* outputs, int32_t nFrames);
 
  private:
+  // The render context, laid out from the algorithm's fields: one pointer per field.
+  void LayOutContext(const ComponentRecord& algorithm);
+  // What the context's pointer for one field points at; nextMeter counts the meters before it.
+  void* FieldData(const FieldRecord& field, size_t& nextMeter);
+  // The effect-parameters interface of a new object of create procedure 0.
+  static AAX_IACFEffectParameters* CreateParameters(const EffectRecord& effect);
+
   AAX_CProcessProc mRenderProc = nullptr;
   AAX_EStemFormat mInputFormat = AAX_eStemFormat_None;
   AAX_EStemFormat mOutputFormat = AAX_eStemFormat_None;
