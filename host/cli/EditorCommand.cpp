@@ -9,10 +9,13 @@
 #include "CommandError.h"
 #include "EditorView.h"
 #include "HostError.h"
+#include "InstanceState.h"
 #include "Numbers.h"
+#include "OutputArgument.h"
 #include "ParamSettings.h"
 #include "PendingFile.h"
-#include "Session.h"
+#include "PluginLoading.h"
+#include "PngFile.h"
 #include "StateFile.h"
 
 namespace korvo_host {
@@ -124,11 +127,13 @@ void RunEditor(const CommandOptions& options) {
   }
   if (picture.width <= 0 || picture.height <= 0)
     throw HostError("the editor's window showed nothing");
-  const std::vector<uint8_t> png = EncodePng(picture);
+  const std::vector<uint8_t> png = picture.rgba
+                                       ? EncodePng(picture.width, picture.height, *picture.rgba)
+                                       : std::vector<uint8_t>{};
   if (png.empty()) throw HostError("the editor's picture could not be encoded as PNG");
-  const std::unique_ptr<PendingFile> output = PendingFile::ForArgument(
-      options.output, "output",
-      "standard output is a terminal: redirect it, or name an OUT.png file");
+  const std::unique_ptr<PendingFile> output =
+      PrepareOutput(options.output, "output",
+                    "standard output is a terminal: redirect it, or name an OUT.png file");
   output->Write(png.data(), png.size());
   output->Commit();
 }

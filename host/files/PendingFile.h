@@ -1,6 +1,6 @@
 #pragma once
 // An output file prepared in full before it reaches its target, so that a failed or abandoned
-// write leaves the target as it was. Errors throw a failure that names the target as given and
+// write leaves the target as it was. Errors throw a FileError that names the target as given and
 // what it is ("output", "state file").
 //
 // What the target path names decides how it is written:
@@ -51,15 +51,13 @@ namespace korvo_host {
 class PendingFile {
  public:
   PendingFile(const std::string& path, const std::string& what);
-  // Standard output; refused when it is closed, and when it is a terminal by a usage error of the
-  // message given.
+  // Standard output; refused when it is closed.
   struct StandardOutput {};
-  PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal);
-  // The file that a command-line argument names: standard output for "-" (as above), else the
-  // path ("./-" is a file).
+  PendingFile(StandardOutput, const std::string& what);
+  // The file that a command-line argument names: standard output for "-", else the path ("./-"
+  // is a file).
   static std::unique_ptr<PendingFile> ForArgument(const std::string& argument,
-                                                  const std::string& what,
-                                                  const std::string& onTerminal);
+                                                  const std::string& what);
   // Removes the temporary file unless committed.
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "CommandError.h"
+#include "FileError.h"
 
 namespace korvo_host {
 
@@ -31,7 +31,8 @@ bool OpenClosedStandardDescriptors() {
 }
 
 void RequireStandardOutput() {
-  if (gStandardOutputClosed || IsClosed(STDOUT_FILENO)) throw Failure("standard output is closed");
+  if (gStandardOutputClosed || IsClosed(STDOUT_FILENO))
+    throw FileError("standard output is closed");
 }
 
 }  // namespace korvo_host

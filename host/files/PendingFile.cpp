@@ -17,8 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "CommandError.h"
 #include "ExtendedAttributes.h"
+#include "FileError.h"
 #include "FilePaths.h"
 #include "StandardStreams.h"
 
@@ -284,18 +284,15 @@ void PendingFile::Prepare() {
   }
 }
 
-PendingFile::PendingFile(StandardOutput, const std::string& what, const std::string& onTerminal)
-    : mPath("-"), mWhat(what) {
+PendingFile::PendingFile(StandardOutput, const std::string& what) : mPath("-"), mWhat(what) {
   RequireStandardOutput();
-  if (isatty(STDOUT_FILENO)) throw UsageError(onTerminal);
   mStream = STDOUT_FILENO;
   Spool();
 }
 
 std::unique_ptr<PendingFile> PendingFile::ForArgument(const std::string& argument,
-                                                      const std::string& what,
-                                                      const std::string& onTerminal) {
-  if (argument == "-") return std::make_unique<PendingFile>(StandardOutput{}, what, onTerminal);
+                                                      const std::string& what) {
+  if (argument == "-") return std::make_unique<PendingFile>(StandardOutput{}, what);
   return std::make_unique<PendingFile>(argument, what);
 }
 
@@ -393,7 +390,7 @@ void PendingFile::CreateBeside(const std::string& target, const struct stat* exi
 }
 
 void PendingFile::Fail(const std::string& reason) const {
-  throw Failure("cannot write " + mWhat + " '" + mPath + "': " + reason);
+  throw FileError("cannot write " + mWhat + " '" + mPath + "': " + reason);
 }
 
 void PendingFile::Write(const void* data, size_t size) {

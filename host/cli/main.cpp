@@ -11,10 +11,11 @@
 
 #include "CommandError.h"
 #include "CommandTable.h"
+#include "FileError.h"
 #include "HelpText.h"
 #include "HostError.h"
 #include "Options.h"
-#include "PluginModule.h"
+#include "PluginLoading.h"
 #include "StandardStreams.h"
 
 namespace {
@@ -63,6 +64,8 @@ int Run(const std::vector<std::string>& args) {
     if (error.ExitStatus() == kExitUsage) std::fputs(UsageReminder(command).c_str(), stderr);
     return error.ExitStatus();
   } catch (const HostError& error) {
+    std::fprintf(stderr, "korvo %s: %s\n", name, error.what());
+  } catch (const FileError& error) {
     std::fprintf(stderr, "korvo %s: %s\n", name, error.what());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "korvo %s: out of memory\n", name);

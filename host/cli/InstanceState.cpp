@@ -1,6 +1,5 @@
-#include "Session.h"
+#include "InstanceState.h"
 
-#include <optional>
 #include <string>
 
 #include "CommandError.h"
@@ -8,41 +7,6 @@
 #include "StateFile.h"
 
 namespace korvo_host {
-
-std::unique_ptr<PluginHost> LoadPlugin(const CommandOptions& options) {
-  bool fromEnvironment = false;
-  const std::optional<std::string> path = ResolvePluginPath(options.plugin, &fromEnvironment);
-  if (!path)
-    throw HostError(std::string("cannot find the korvo command's directory to load ") +
-                    kPluginFileName +
-                    " from: /proc/self/exe cannot be read and the path the command was started "
-                    "by does not lead to it; give the plug-in library's path with --plugin or "
-                    "the environment variable " +
-                    kPluginEnvironmentVariable);
-  try {
-    return std::make_unique<PluginHost>(*path);
-  } catch (const HostError& error) {
-    if (!fromEnvironment) throw;
-    throw HostError(std::string(error.what()) + " (the path in the environment variable " +
-                    kPluginEnvironmentVariable + ")");
-  }
-}
-
-const Description& RegisterPlugin(PluginHost& host) {
-  const Description& description = host.Register();
-  if (description.registerResult != ACF_OK)
-    throw HostError("plug-in library '" + host.Module().Path() +
-                    "' failed to register (ACFRegisterPlugin answered " +
-                    ResultText(description.registerResult) + ")");
-  return description;
-}
-
-std::unique_ptr<PluginHost> OpenPlugin(const CommandOptions& options) {
-  std::unique_ptr<PluginHost> host = LoadPlugin(options);
-  RegisterPlugin(*host);
-  host->Effect();
-  return host;
-}
 
 void ApplyState(EffectInstance& instance, const CommandOptions& options,
                 const std::vector<ParamSetting>& settings) {

@@ -6,7 +6,6 @@
 //
 // Threads: load and unload on one host thread; the entry points as AAX_Exports.h says.
 
-#include <optional>
 #include <string>
 
 #include "AAX_Exports.h"
@@ -51,26 +50,5 @@ std::string PathForLoader(const std::string& path);
 // the program headers describe lie within the file (the loader would map a truncated file and
 // fault on the pages beyond its end). Throws a HostError naming the path and the fault.
 void CheckSharedObject(const std::string& path);
-
-// Where the command finds the plug-in library: the --plugin path when given, else the
-// environment variable KORVO_PLUGIN when set and not empty, else DefaultPluginPath(); none when
-// that finds none. fromEnvironment, when given, tells whether the path is the variable's.
-std::optional<std::string> ResolvePluginPath(const std::string& optionPath,
-                                             bool* fromEnvironment = nullptr);
-
-// libKORVO.so in the directory of the running executable (as the build tree has it), else, when
-// only that one exists, in lib/ beside the executable's directory (as an installed tree has it,
-// bin/korvo and lib/libKORVO.so). Relative to the executable wherever the tree lies, never to the
-// working directory: none when the executable cannot be found.
-std::optional<std::string> DefaultPluginPath();
-
-// Notes where the running executable is for DefaultPluginPath where /proc is not mounted: the
-// path it was started by (the auxiliary vector's AT_EXECFN), made absolute against the working
-// directory. A program that looks for the library beside itself calls this first thing in main,
-// before anything could change the working directory.
-void NoteExecutablePath();
-
-inline constexpr const char* kPluginEnvironmentVariable = "KORVO_PLUGIN";
-inline constexpr const char* kPluginFileName = "libKORVO.so";
 
 }  // namespace korvo_host

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "CommandError.h"
+#include "FileError.h"
 #include "InputFile.h"
 
 namespace korvo_host {
@@ -26,18 +26,18 @@ std::vector<uint8_t> ReadStateFile(const std::string& path) {
   const std::string file = "state file '" + path + "'";
   const InputFile in(path);
   if (in.GetFault() == InputFile::Fault::kCannotOpen)
-    throw Failure("cannot read " + file + ": " + in.FaultText());
-  if (in.GetFault() != InputFile::Fault::kNone) throw Failure(file + " " + in.FaultText());
+    throw FileError("cannot read " + file + ": " + in.FaultText());
+  if (in.GetFault() != InputFile::Fault::kNone) throw FileError(file + " " + in.FaultText());
   const auto tooLarge = [&file](const std::string& size) {
-    return Failure(file + " is " + size + " bytes; a state file holds at most " +
-                   std::to_string(kMaxStateFileBytes) + " bytes");
+    return FileError(file + " is " + size + " bytes; a state file holds at most " +
+                     std::to_string(kMaxStateFileBytes) + " bytes");
   };
   if (in.Size() > kMaxStateFileBytes) throw tooLarge(std::to_string(in.Size()));
 
   // One byte of room beyond the bound shows a file that grew after its size was taken.
   std::vector<uint8_t> bytes(kMaxStateFileBytes + 1);
   const int64_t used = in.ReadAt(bytes.data(), bytes.size(), 0);
-  if (used < 0) throw Failure("cannot read " + file + ": " + std::strerror(errno));
+  if (used < 0) throw FileError("cannot read " + file + ": " + std::strerror(errno));
   if (static_cast<uint64_t>(used) > kMaxStateFileBytes)
     throw tooLarge("more than " + std::to_string(kMaxStateFileBytes));
   bytes.resize(static_cast<size_t>(used));

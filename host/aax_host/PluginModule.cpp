@@ -2,13 +2,8 @@
 
 #include <dlfcn.h>
 #include <elf.h>
-#include <sys/auxv.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <new>
-#include <utility>
 #include <vector>
 
 #include "HostError.h"
@@ -31,13 +26,6 @@ template <class Proc>
 void Resolve(void* handle, const std::string& path, const char* name, Proc& proc) {
   proc = reinterpret_cast<Proc>(dlsym(handle, name));
   if (!proc) throw HostError("plug-in library '" + path + "' has no entry point " + name);
-}
-
-// The running executable's absolute path as NoteExecutablePath found it; empty before, or when
-// it found none.
-std::filesystem::path& NotedExecutable() {
-  static std::filesystem::path path;
-  return path;
 }
 
 // Whether a table of `count` entries of `entrySize` bytes from `offset` ends within `fileSize`
@@ -112,47 +100,6 @@ PluginModule::PluginModule(const std::string& path) : mPath(path) {
 
 PluginModule::~PluginModule() {
   dlclose(mHandle);
-}
-
-void NoteExecutablePath() {
-  // The auxiliary vector holds the string's address as an integer.
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-  if (!started || !*started) return;
-  try {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(started, error);
-    if (!error) NotedExecutable() = std::move(absolute);
-  } catch (const std::bad_alloc&) {
-    // Not noted: without /proc the library is then not found by default.
-  }
-}
-
-std::optional<std::string> DefaultPluginPath() {
-  std::error_code error;
-  std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
-    // Its symbolic links resolved, as /proc/self/exe has them.
-    if (NotedExecutable().empty()) return std::nullopt;
-    executable = std::filesystem::canonical(NotedExecutable(), error);
-    if (error) return std::nullopt;
-  }
-  const std::filesystem::path beside = executable.parent_path() / kPluginFileName;
-  const std::filesystem::path installed =
-      executable.parent_path().parent_path() / "lib" / kPluginFileName;
-  if (!std::filesystem::exists(beside, error) && std::filesystem::exists(installed, error))
-    return installed.string();
-  return beside.string();
-}
-
-std::optional<std::string> ResolvePluginPath(const std::string& optionPath, bool* fromEnvironment) {
-  if (fromEnvironment) *fromEnvironment = false;
-  if (!optionPath.empty()) return optionPath;
-  if (const char* variable = std::getenv(kPluginEnvironmentVariable); variable && *variable) {
-    if (fromEnvironment) *fromEnvironment = true;
-    return variable;
-  }
-  return DefaultPluginPath();
 }
 
 }  // namespace korvo_host

@@ -128,7 +128,4 @@ class EditorView {
   std::vector<ParameterRequest> mGestures;
 };
 
-// The picture as the bytes of a PNG file; empty for an empty picture.
-std::vector<uint8_t> EncodePng(const Picture& picture);
-
 }  // namespace korvo_host

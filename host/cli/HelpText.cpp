@@ -1,8 +1,8 @@
 #include "HelpText.h"
 
-#include "AudioFile.h"
 #include "Numbers.h"
 #include "Options.h"
+#include "OutputType.h"
 #include "ParamSettings.h"
 
 namespace korvo_host {

@@ -6,8 +6,10 @@
 
 #include "DescriptionText.h"
 #include "HostError.h"
+#include "InstanceState.h"
+#include "ParamSettings.h"
 #include "PluginHost.h"
-#include "Session.h"
+#include "PluginLoading.h"
 
 namespace korvo_host {
 

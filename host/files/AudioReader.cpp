@@ -1,15 +1,11 @@
-#include "AudioFile.h"
-
-#include <sndfile.h>
+#include "AudioReader.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
-#include "CommandError.h"
-#include "FilePaths.h"
+#include "FileError.h"
 #include "InputFile.h"
 #include "VirtualFile.h"
 #include "WaveLayout.h"
@@ -17,10 +13,6 @@
 namespace korvo_host {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-  return "'" + path + "'";
-}
 
 // The bytes of a sample of a libsndfile format, where every sample takes the same bytes (integer
 // PCM, float, A-law and u-law); 0 for the compressed formats.
@@ -58,19 +50,6 @@ int64_t ClaimedWaveFrames(const WaveLayout& wave, const SF_INFO& info) {
   const uint64_t frames = *wave.dataSize / (static_cast<uint64_t>(bytes) * info.channels);
   return static_cast<int64_t>(std::min<uint64_t>(frames, INT64_MAX));
 }
-
-struct OutputKind {
-  const char* extension;
-  const char* name;
-  int major;
-  bool holdsFloat;
-};
-
-constexpr OutputKind kOutputKinds[] = {
-    {"wav", "WAV", SF_FORMAT_WAV, true},        {"flac", "FLAC", SF_FORMAT_FLAC, false},
-    {"aif", "AIFF", SF_FORMAT_AIFF, true},      {"aiff", "AIFF", SF_FORMAT_AIFF, true},
-    {"caf", "Core Audio", SF_FORMAT_CAF, true}, {"w64", "Sony Wave64", SF_FORMAT_W64, true},
-};
 
 }  // namespace
 
@@ -120,9 +99,9 @@ class InputBytes : public VirtualFile {
 AudioReader::AudioReader(const std::string& path)
     : mPath(path), mInput(std::make_unique<InputFile>(path, InputFile::Kind::kStream)) {
   if (mInput->GetFault() == InputFile::Fault::kCannotOpen)
-    throw Failure("cannot read input " + Quoted(path) + ": " + mInput->FaultText());
+    throw FileError("cannot read input '" + path + "': " + mInput->FaultText());
   if (mInput->GetFault() != InputFile::Fault::kNone)
-    throw Failure("input " + Quoted(path) + " " + mInput->FaultText());
+    throw FileError("input '" + path + "' " + mInput->FaultText());
   SF_INFO info{};
   std::optional<WaveLayout> wave;
   if (mInput->IsRegular()) {
@@ -140,7 +119,7 @@ AudioReader::AudioReader(const std::string& path)
   } else {
     mFile = sf_open_fd(mInput->Descriptor(), SFM_READ, &info, SF_FALSE);
   }
-  if (!mFile) throw Failure("cannot read input " + Quoted(path) + ": " + sf_strerror(nullptr));
+  if (!mFile) throw FileError("cannot read input '" + path + "': " + sf_strerror(nullptr));
   mSampleRate = info.samplerate;
   mChannels = info.channels;
   // libsndfile gives SF_COUNT_MAX where it cannot tell the length (a cut Ogg file).
@@ -148,7 +127,7 @@ AudioReader::AudioReader(const std::string& path)
   mClaimedFrames = mFrames;
   if (mSampleRate <= 0) {
     sf_close(mFile);
-    throw Failure("input " + Quoted(path) + " has no valid sample rate");
+    throw FileError("input '" + path + "' has no valid sample rate");
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   if (!wave || (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64))
@@ -175,7 +154,7 @@ void AudioReader::ReadDataToTheEnd(const WaveLayout& wave, const SF_INFO& info) 
   const std::string reason = file ? "" : sf_strerror(nullptr);
   sf_close(mFile);  // the constructor that throws closes nothing itself
   mFile = file;
-  if (!file) throw Failure("cannot read input " + Quoted(mPath) + ": " + reason);
+  if (!file) throw FileError("cannot read input '" + mPath + "': " + reason);
   mBytes = std::move(bytes);
   mFrames = raw.frames;
 }
@@ -198,140 +177,10 @@ int AudioReader::Read(float* interleaved, int nFrames) {
     total += got;
   }
   if (total < nFrames && mBytes && mBytes->Error() != 0)
-    throw Failure("cannot read input " + Quoted(mPath) + ": " + std::strerror(mBytes->Error()));
+    throw FileError("cannot read input '" + mPath + "': " + std::strerror(mBytes->Error()));
   if (total < nFrames && sf_error(mFile) != SF_ERR_NO_ERROR)
-    throw Failure("cannot read input " + Quoted(mPath) + ": " + sf_strerror(mFile));
+    throw FileError("cannot read input '" + mPath + "': " + sf_strerror(mFile));
   return static_cast<int>(total);
-}
-
-std::string OutputExtensions() {
-  std::string list;
-  for (const OutputKind& kind : kOutputKinds)
-    list += std::string(list.empty() ? "." : ", .") + kind.extension;
-  return list;
-}
-
-OutputType ChooseOutputType(const std::string& path, int bits) {
-  const std::string extension = ExtensionOf(path);
-  const OutputKind* kind = &kOutputKinds[0];
-  if (!extension.empty()) {
-    kind = std::find_if(std::begin(kOutputKinds), std::end(kOutputKinds),
-                        [&](const OutputKind& k) { return extension == k.extension; });
-    if (kind == std::end(kOutputKinds))
-      throw UsageError("OUT '" + path + "': korvo does not write '." + extension +
-                       "' files; OUT's extension names its type: " + OutputExtensions());
-  }
-  OutputType type;
-  type.name = kind->name;
-  type.bits = bits != 0 ? bits : kind->holdsFloat ? 32 : 24;
-  if (type.bits == 32 && !kind->holdsFloat)
-    throw UsageError("--bits 32: '." + std::string(kind->extension) +
-                     "' files hold 16 or 24-bit samples");
-  type.integer = type.bits != 32;
-  const int subtype = type.bits == 16   ? SF_FORMAT_PCM_16
-                      : type.bits == 24 ? SF_FORMAT_PCM_24
-                                        : SF_FORMAT_FLOAT;
-  type.format = kind->major | subtype;
-  return type;
-}
-
-void CheckOutputHolds(const std::string& path, const OutputType& type, int sampleRate,
-                      int channels) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = type.format;
-  MemoryFile memory;
-  bool held = false;
-  if (SNDFILE* written = memory.Open(SFM_WRITE, &info)) {
-    // A FLAC encoder starts its stream, and checks the rate, at the first frame.
-    const std::vector<float> frame(static_cast<size_t>(channels), 0.0f);
-    const bool wrote = sf_writef_float(written, frame.data(), 1) == 1;
-    if (sf_close(written) == 0 && wrote) {
-      SF_INFO back{};
-      if (SNDFILE* read = memory.Open(SFM_READ, &back)) {
-        held = back.samplerate == sampleRate && back.channels == channels;
-        sf_close(read);
-      }
-    }
-  }
-  if (!held)
-    throw Failure("cannot write output " + Quoted(path) + ": " + type.name +
-                  " files cannot hold the input's rate of " + std::to_string(sampleRate) + " Hz");
-}
-
-AudioWriter::AudioWriter(const std::string& path, const OutputType& type, int sampleRate,
-                         int channels)
-    : mFile(PendingFile::ForArgument(
-          path, "output", "standard output is a terminal: redirect it, or name an OUT file")),
-      mChannels(channels),
-      mBits(type.bits),
-      mInteger(type.integer),
-      mFloatWave(type.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT)) {
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = type.format;
-  mSound = sf_open_fd(mFile->Descriptor(), SFM_WRITE, &info, SF_FALSE);
-  if (!mSound) mFile->Fail(sf_strerror(nullptr));
-  // No PEAK chunk: it carries the time of writing, and equal renders should give equal files.
-  sf_command(mSound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-}
-
-AudioWriter::~AudioWriter() {
-  if (mSound) sf_close(mSound);
-}
-
-void AudioWriter::Write(const float* interleaved, int nFrames) {
-  const size_t count = static_cast<size_t>(nFrames) * static_cast<size_t>(mChannels);
-  for (size_t i = 0; i < count; ++i) {
-    const float magnitude = std::fabs(interleaved[i]);
-    if (magnitude > mLevels.peak) mLevels.peak = magnitude;
-  }
-  if (!mInteger) {
-    for (size_t i = 0; i < count; ++i)
-      if (std::fabs(interleaved[i]) > 1.0f) ++mLevels.overFullScale;
-    if (sf_writef_float(mSound, interleaved, nFrames) != nFrames) mFile->Fail(sf_strerror(mSound));
-    return;
-  }
-  // libsndfile takes 32-bit integers and drops the low bits, which are zero here.
-  const double fullScale = std::ldexp(1.0, mBits - 1);
-  const int64_t shift = int64_t{1} << (32 - mBits);
-  mSteps.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const double scaled = static_cast<double>(interleaved[i]) * fullScale;
-    double step = std::nearbyint(scaled);
-    if (step > fullScale - 1.0 || step < -fullScale) {
-      step = step > 0.0 ? fullScale - 1.0 : -fullScale;
-      ++mLevels.overFullScale;
-    } else if (std::isnan(step)) {
-      step = 0.0;
-    }
-    mSteps[i] = static_cast<int>(static_cast<int64_t>(step) * shift);
-  }
-  if (sf_writef_int(mSound, mSteps.data(), nFrames) != nFrames) mFile->Fail(sf_strerror(mSound));
-}
-
-void AudioWriter::Finish() {
-  const int result = sf_close(mSound);
-  mSound = nullptr;
-  if (result != 0) mFile->Fail(sf_error_number(result));
-  if (mFloatWave) CompleteFloatFmtChunk();
-}
-
-void AudioWriter::CompleteFloatFmtChunk() {
-  int error = 0;
-  const ReadAtFunction read = [&](void* data, size_t size, uint64_t offset) {
-    const int64_t got = ReadFileAt(mFile->Descriptor(), data, size, offset);
-    if (got < 0 && error == 0) error = errno;
-    return got;
-  };
-  const std::optional<WaveLayout> layout = ReadWaveLayout(read);
-  const std::optional<HeaderPatch> patch =
-      layout ? FloatFmtCompletion(*layout, read) : std::nullopt;
-  if (error != 0) mFile->Fail(std::strerror(error));
-  if (patch)
-    mFile->WriteAt(patch->bytes.data(), patch->bytes.size(), static_cast<off_t>(patch->at));
 }
 
 }  // namespace korvo_host
