@@ -1,7 +1,8 @@
 #pragma once
 // An output file prepared in full before it reaches its target, so that a failed or abandoned
 // write leaves the target as it was. Errors throw a FileError that names the target as given and
-// what it is ("output", "state file").
+// what it is ("output", "state file"). How it reaches its target is one of the deliveries of
+// Deliveries.h, chosen when it is prepared.
 //
 // What the target path names decides how it is written:
 // - nothing, or a regular file: an unnamed file in the target's directory, given a temporary name
@@ -34,19 +35,21 @@
 // that the command found closed (StandardStreams.h) is refused at once, named by "-" or through
 // /proc.
 //
-// A temporary name is removed if the process ends by a signal whose default action ends it (all
-// but SIGKILL, which no handler may take; the real-time signals too); the process then ends by the
-// same signal. Signals that were ignored, or had a handler of their own, when the first file was
-// prepared keep it. An unnamed file goes with the process however it ends, SIGKILL included; a
-// named one is left behind by SIGKILL.
+// A temporary name is removed if the process ends by a signal whose default action ends it
+// (TemporaryNames.h); the process then ends by the same signal. Signals that were ignored, or had a
+// handler of their own, when the first file was prepared keep it. An unnamed file goes with the
+// process however it ends, SIGKILL included; a named one is left behind by SIGKILL.
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace korvo_host {
+
+class Delivery;
 
 class PendingFile {
  public:
@@ -65,7 +68,7 @@ class PendingFile {
 
   // The descriptor of the file being prepared, a seekable regular file; it stays open until the
   // commit.
-  int Descriptor() const { return mDescriptor; }
+  int Descriptor() const;
   // The target as given ("-" for standard output).
   const std::string& Path() const { return mPath; }
   // A failure "cannot write <what> '<path>': <reason>".
@@ -85,43 +88,12 @@ class PendingFile {
   static void CommitAll(const std::vector<PendingFile*>& files);
 
  private:
-  bool IsStream() const { return mStream >= 0; }
-  // Opens what the path names; a failure leaves nothing open (Release).
-  void Prepare();
-  // Closes what is open and removes the temporary name unless committed.
-  void Release();
-  // Opens the target to be written in place; notALink refuses a link found there (one swapped in
-  // since the path was followed).
-  void OpenStream(const std::string& target, bool notALink);
-  // Gives up the directory opened for a rename and writes the target in place.
-  void WriteInPlace(const std::string& target);
-  // Opens the unnamed temporary file that holds a stream's content until the commit.
-  void Spool();
-  void CreateBeside(const std::string& target, const struct stat* existing);
-  void Finish();
-  void Link();
-  void Replace();
-  void Reserve(off_t size);
-  void Send();
-  void Keep();
-  void Undo();
+  // The delivery that what the path names takes.
+  std::unique_ptr<Delivery> Prepare() const;
 
   std::string mPath;
   std::string mWhat;
-  int mDirectory = -1;    // the directory of the file a rename replaces, opened at the start
-  std::string mName;      // that file's name in it
-  std::string mTempName;  // the temporary name in it: the new file, or after an exchange the
-                          // previous one; empty for none
-  int mDescriptor = -1;
-  bool mUnnamed = false;  // the new file has no name yet
-  int mStream = -1;       // the stream target's descriptor
-  bool mOwnsStream = false;
-  bool mTruncate = false;  // a regular file written in place loses its previous bytes
-  bool mExisted = false;   // the target was there before
-  bool mSwapped = false;   // the previous target now sits at mTempName
-  bool mRenamed = false;   // the target holds the new file
-  bool mCommitted = false;
-  int mSignalSlot = -1;
+  std::unique_ptr<Delivery> mDelivery;
 };
 
 }  // namespace korvo_host
