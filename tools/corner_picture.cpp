@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EditorCommand.h"
+#include "EditorPointer.h"
 #include "EditorView.h"
 #include "Options.h"
 #include "PluginLoading.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
       view.Open();
       view.Pump(kEditorSettleMs);
       rest = view.Capture();
-      view.Move(rest.width - 4, rest.height - 4, false);
+      EditorPointer(view).Move(rest.width - 4, rest.height - 4, false);
       view.Pump(kEditorSettleMs);
       lit = view.Capture();
     }

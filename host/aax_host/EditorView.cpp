@@ -126,57 +126,9 @@ HWND EditorView::EditorWindow() const {
   return GetWindow(mView, GW_CHILD);
 }
 
-WPARAM EditorView::KeyState(bool buttonDown, PointerKeys keys) const {
-  WPARAM state = 0;
-  if (buttonDown) state |= MK_LBUTTON;
-  if (keys.shift) state |= MK_SHIFT;
-  if (keys.control) state |= MK_CONTROL;
-  return state;
-}
-
-void EditorView::Send(UINT message, WPARAM wParam, LPARAM lParam) {
+void EditorView::SendToEditor(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HWND editor = EditorWindow()) SendMessageA(editor, message, wParam, lParam);
   ApplyRequests();
-}
-
-void EditorView::Press(int x, int y, PointerKeys keys) {
-  Send(WM_LBUTTONDOWN, KeyState(true, keys), MAKELPARAM(x, y));
-}
-
-void EditorView::Move(int x, int y, bool buttonDown, PointerKeys keys) {
-  Send(WM_MOUSEMOVE, KeyState(buttonDown, keys), MAKELPARAM(x, y));
-}
-
-void EditorView::Release(int x, int y, PointerKeys keys) {
-  Send(WM_LBUTTONUP, KeyState(false, keys), MAKELPARAM(x, y));
-}
-
-void EditorView::Click(int x, int y, PointerKeys keys) {
-  Press(x, y, keys);
-  Release(x, y, keys);
-}
-
-void EditorView::DoubleClick(int x, int y, PointerKeys keys) {
-  Click(x, y, keys);
-  Send(WM_LBUTTONDBLCLK, KeyState(true, keys), MAKELPARAM(x, y));
-  Release(x, y, keys);
-}
-
-void EditorView::Drag(int fromX, int fromY, int toX, int toY, int steps, PointerKeys keys) {
-  Press(fromX, fromY, keys);
-  if (steps < 1) steps = 1;
-  for (int i = 1; i <= steps; ++i)
-    Move(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps, true, keys);
-  Release(toX, toY, keys);
-}
-
-void EditorView::Wheel(int x, int y, int delta, PointerKeys keys) {
-  Send(WM_MOUSEWHEEL, MAKEWPARAM(KeyState(false, keys), static_cast<uint16_t>(delta)),
-       MAKELPARAM(x, y));
-}
-
-void EditorView::Leave() {
-  Send(WM_MOUSELEAVE, 0, 0);
 }
 
 void EditorView::Pump(int milliseconds) {

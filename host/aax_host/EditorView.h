@@ -2,9 +2,9 @@
 // The host's view of one instance's editor: the editor object made by the effect's create
 // procedure 1 and initialised with the instance, a top-level view window on a screen of a chosen
 // DPI, the view container the editor opens in (it resizes the view when the editor asks, and
-// takes presses on parameter controls when told to), pointer events in window pixels sent to the
-// editor's window, the message pump that runs the editor's timers and applies the values the
-// editor reports, and what the editor's window shows.
+// takes presses on parameter controls when told to), the window messages the view passes on to
+// the editor's window (EditorPointer.h makes a pointer's), the message pump that runs the editor's
+// timers and applies the values the editor reports, and what the editor's window shows.
 //
 // Threads: one host thread, the editor thread, for everything.
 
@@ -22,12 +22,6 @@
 
 namespace korvo_host {
 
-// Modifier keys held with a pointer event.
-struct PointerKeys {
-  bool shift = false;
-  bool control = false;
-};
-
 // An RGBA picture (straight alpha, rows top to bottom): what a window showed, its pixels shared
 // with the screen (they stay as they were while the window draws on).
 using Picture = korvo_win::WindowPicture;
@@ -41,7 +35,8 @@ class ViewContainer final : public HostObject<AAX_IACFViewContainer, IID_IAAXVie
   AAX_Result GetModifiers(uint32_t* outModifiers) override;
   // The view window takes size (points) times the screen scale in pixels.
   AAX_Result SetViewSize(AAX_Point& size) override;
-  // Taken (AAX_SUCCESS) only while the host takes presses; every press is recorded.
+  // Taken (AAX_SUCCESS) only while the host takes presses, which the command's host never does;
+  // every press offered is recorded, for the tests of what the editor offers a host.
   AAX_Result HandleParameterMouseDown(AAX_CParamID id, uint32_t modifiers) override;
   AAX_Result HandleParameterMouseDrag(AAX_CParamID, uint32_t) override {
     return AAX_ERROR_UNIMPLEMENTED;
@@ -91,18 +86,9 @@ class EditorView {
   ViewContainer& Container() { return *mContainer; }
   int ScreenScale() const { return mScreenScale; }
 
-  // Pointer events at window pixels of the editor's window. A click is a press and a release; a
-  // double click is a press, a release, the double-click press and a release; a drag presses at
-  // `from`, moves in `steps` equal moves to `to` and releases there.
-  void Press(int x, int y, PointerKeys keys = {});
-  void Move(int x, int y, bool buttonDown, PointerKeys keys = {});
-  void Release(int x, int y, PointerKeys keys = {});
-  void Click(int x, int y, PointerKeys keys = {});
-  void DoubleClick(int x, int y, PointerKeys keys = {});
-  void Drag(int fromX, int fromY, int toX, int toY, int steps, PointerKeys keys = {});
-  // delta: wheel units, 120 per notch.
-  void Wheel(int x, int y, int delta, PointerKeys keys = {});
-  void Leave();
+  // Sends a window message to the editor's window (none while it has none), then applies what
+  // the instance asked meanwhile, as Pump does.
+  void SendToEditor(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Runs the message loop for a span of the host's clock, applying every value the instance
   // asked the host to set (as the host's automation does) after each millisecond.
@@ -114,8 +100,6 @@ class EditorView {
   Picture Capture() const;
 
  private:
-  WPARAM KeyState(bool buttonDown, PointerKeys keys) const;
-  void Send(UINT message, WPARAM wParam, LPARAM lParam);
   void ApplyRequests();
 
   EffectInstance& mInstance;
