@@ -1,7 +1,8 @@
 #pragma once
-// A chunk record as the host allocates it: the 56-byte header and room for a payload of the
-// capacity the host chose, followed by guard bytes that show whether anything was written beyond
-// the room. fSize starts at the capacity (the room the plug-in may fill) and fChunkID at 0.
+// A chunk record as the host allocates it: the header (kAAX_PlugInChunkHeaderSize) and room for a
+// payload of the capacity the host chose, followed by guard bytes that show whether anything was
+// written beyond the room. fSize starts at the capacity (the room the plug-in may fill) and
+// fChunkID at 0.
 
 #include <cstdint>
 #include <vector>

@@ -10,7 +10,6 @@ namespace korvo_host {
 namespace {
 
 constexpr const char* kViewClassName = "KorvoHostView";
-constexpr int kBaseDpi = 96;
 
 // The unknown the editor object is initialised with: it answers the instance's effect-parameters
 // interface.

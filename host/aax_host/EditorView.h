@@ -59,10 +59,13 @@ class ViewContainer final : public HostObject<AAX_IACFViewContainer, IID_IAAXVie
   AAX_Point mLastViewSize;
 };
 
+// The DPI of a screen of scale 1.
+inline constexpr int kBaseDpi = 96;
+
 class EditorView {
  public:
   // Makes the editor object (create procedure 1) and initialises it with the instance, and the
-  // view window at dpi (96 times the screen scale). Throws a HostError when there is no editor
+  // view window at kBaseDpi times the screen scale. Throws a HostError when there is no editor
   // object or it refuses the instance.
   EditorView(const PluginHost& host, EffectInstance& instance, int screenScale = 1);
   // Closes an open editor, uninitialises and releases the editor object, destroys the view.

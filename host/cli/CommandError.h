@@ -1,6 +1,6 @@
 #pragma once
 // The failure of a command: a message that names the file, option or value at fault, and the exit
-// status it ends the command with (2 for a usage error, 1 for any other failure).
+// status it ends the command with (kExitUsage for a usage error, kExitFailure for any other).
 
 #include <stdexcept>
 #include <string>

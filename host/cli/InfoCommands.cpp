@@ -15,8 +15,6 @@ namespace korvo_host {
 
 namespace {
 
-constexpr AAX_CSampleRate kParamsSampleRate = 48000.0f;
-
 // A normalized value exactly, and the plug-in's display text of it.
 std::string ValueWithText(const EffectInstance& instance, const std::string& id, double value) {
   char number[32];

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AAX.h"
 #include "Options.h"
 
 namespace korvo_host {
@@ -22,11 +23,14 @@ std::string VersionText(uint32_t number);
 // HostError when the registration failed or described neither.
 void RunVersion(const CommandOptions& options, std::FILE* out);
 
-// Prints one line per host parameter of an instance (the mono algorithm's, at 48000 Hz) after
-// --state-in and --set: identifier, name, range (the display texts of the normalized values 0 and
-// 1), default and current value, each normalized and followed by the plug-in's display text of
+// The rate of the instance whose parameters `korvo params` prints.
+inline constexpr AAX_CSampleRate kParamsSampleRate = 48000.0f;
+
+// Prints one line per host parameter of an instance (the mono algorithm's, at kParamsSampleRate)
+// after --state-in and --set: identifier, name, range (the display texts of the normalized values 0
+// and 1), default and current value, each normalized and followed by the plug-in's display text of
 // it. The current value is the host's: the last value the plug-in reported for the parameter, or
-// else the value the parameter answers.
+// else the value the parameter answers. The whole list is made before any of it is printed.
 void RunParams(const CommandOptions& options, std::FILE* out);
 
 }  // namespace korvo_host

@@ -14,10 +14,8 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "the payload is little-endian");
 
-constexpr size_t kFirstValue = 12;
-
 size_t SlotOffset(int slot) {
-  return kFirstValue + sizeof(double) * static_cast<size_t>(slot);
+  return kEditorFieldBytes + sizeof(double) * static_cast<size_t>(slot);
 }
 
 }  // namespace
@@ -66,7 +64,7 @@ double PayloadValue(const std::vector<uint8_t>& payload, int slot) {
 }
 
 bool PayloadHasEditorFields(const std::vector<uint8_t>& payload) {
-  return payload.size() >= kFirstValue;
+  return payload.size() >= kEditorFieldBytes;
 }
 
 EditorFields PayloadEditorFields(const std::vector<uint8_t>& payload) {

@@ -1,10 +1,10 @@
 #pragma once
 // Saved state on the command line. A state file holds one raw chunk payload, as a host stores it
 // (no header of the command's own). --set edits the plug-in's current payload, whose layout the
-// command knows: 12 bytes of editor fields, then one little-endian IEEE-754 double per plug-in
-// parameter, in its own units, in the order of the host parameter identifiers "1", "2", ...
-// (identifier k at byte 12 + 8 (k - 1)). Loading the edited payload back sets each value exactly
-// as given, which a normalized host value cannot promise.
+// command knows: the editor fields (kEditorFieldBytes), then one little-endian IEEE-754 double per
+// plug-in parameter, in its own units, in the order of the host parameter identifiers "1", "2",
+// ... (identifier k at byte kEditorFieldBytes + 8 (k - 1)). Loading the edited payload back sets
+// each value exactly as given, which a normalized host value cannot promise.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +35,9 @@ bool PayloadHasSlot(const std::vector<uint8_t>& payload, int slot);
 void SetPayloadValue(std::vector<uint8_t>& payload, int slot, double value);
 double PayloadValue(const std::vector<uint8_t>& payload, int slot);
 
-// The editor fields at bytes 0 to 11: int32 width, int32 height, float32 draw scale.
+// The editor fields, the payload's first kEditorFieldBytes bytes: int32 width, int32 height,
+// float32 draw scale.
+inline constexpr size_t kEditorFieldBytes = 12;
 struct EditorFields {
   int32_t width = 0;
   int32_t height = 0;
