@@ -81,7 +81,7 @@ class OpenEditor {
 };
 
 // A drag on VOLUME 1 that moves one pixel up and back down in turn (each move changes the value,
-// its bubble's text and the knob's mark), each move followed by one 15 ms display tick.
+// its bubble's text and the knob's mark), each move followed by one display tick.
 void KnobDragFrame(benchmark::State& state) {
   const int pixels = static_cast<int>(state.range(0));
   const int screenScale = pixels >= 2400 ? pixels / 1200 : 1;

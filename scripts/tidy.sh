@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the checks of .clang-tidy) over the system's own code (engine/, plugin/,
-# editor/) and the host (host/): every source of those folders that the build compiles, with the
-# build's compile_commands.json, in parallel. Fails on any finding.
+# editor/) and the host (the rooms of host/): every source of those folders that the build
+# compiles, with the build's compile_commands.json, in parallel. Fails on any finding.
 #
 #   scripts/tidy.sh [BUILD_DIR]     (default: build; it must be configured)
 #
@@ -18,7 +18,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-run-clang-tidy -quiet -p "$build" -j "$jobs" "^$PWD/(engine|plugin|editor|host)/[^/]*\\.cpp\$" \
+run-clang-tidy -quiet -p "$build" -j "$jobs" "^$PWD/(engine|plugin|editor|host/[a-z_]+)/[^/]*\\.cpp\$" \
   >"$log" 2>&1 || status=$?
 # The findings alone: not the per-file command lines and counts of suppressed warnings.
 sed 's/\x1b\[[0-9;]*m//g' "$log" |

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "EditorCommand.h"
+#include "EditorPointer.h"
 #include "EditorView.h"
 #include "Options.h"
-#include "Session.h"
+#include "PluginLoading.h"
+#include "PngFile.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
       view.Open();
       view.Pump(kEditorSettleMs);
       rest = view.Capture();
-      view.Move(rest.width - 4, rest.height - 4, false);
+      EditorPointer(view).Move(rest.width - 4, rest.height - 4, false);
       view.Pump(kEditorSettleMs);
       lit = view.Capture();
     }
@@ -67,9 +69,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kCrop * 4, 0);
     CopyCorner(rest, pixels, kWidth, 0);
     CopyCorner(lit, pixels, kWidth, kCrop + kGap);
-    const Picture out{kWidth, kCrop,
-                      std::make_shared<const std::vector<uint8_t>>(std::move(pixels))};
-    const std::vector<uint8_t> png = EncodePng(out);
+    const std::vector<uint8_t> png = EncodePng(kWidth, kCrop, pixels);
     std::ofstream file(argv[1], std::ios::binary);
     file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (png.empty() || !file.flush()) {

@@ -1,5 +1,6 @@
 // State files given to the korvo command (--state-in), run as processes: what a state file may
-// be (a regular file of the size of the plug-in's saved state, read no further than 64 KiB), and
+// be (a regular file of the size of the plug-in's saved state, read no further than
+// kMaxStateFileBytes), and
 // the message of each fault, which names the file and says what is wrong with it.
 
 #include <gtest/gtest.h>

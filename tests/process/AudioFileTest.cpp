@@ -23,11 +23,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "AudioFile.h"
-#include "CommandError.h"
+#include "AudioReader.h"
+#include "AudioWriter.h"
+#include "FileError.h"
+#include "OutputType.h"
+#include "PendingFile.h"
 
 namespace {
 
@@ -268,13 +272,14 @@ TEST_F(AudioFile, AFailingHeaderCompletionFailsTheOutput) {
       close(report[0]);
       std::string message = "finished";
       try {
-        korvo_host::AudioWriter writer(out.string(), korvo_host::ChooseOutputType(out.string(), 0),
-                                       48000, 1);
+        korvo_host::AudioWriter writer(
+            std::make_unique<korvo_host::PendingFile>(out.string(), "output"),
+            korvo_host::OutputTypeOf(*korvo_host::FindOutputKind("wav"), 0), 48000, 1);
         const std::vector<float> samples(4800, 0.25f);
         writer.Write(samples.data(), 4800);
         if (!FailSystemCall(call)) _exit(2);
         writer.Finish();
-      } catch (const korvo_host::CommandError& error) {
+      } catch (const korvo_host::FileError& error) {
         message = error.what();
       }
       (void)!write(report[1], message.data(), message.size());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorPointer.h"
 #include "EditorView.h"
 #include "LoadedPlugin.h"
 #include "StateFile.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using korvo_host::EditorPointer;
 using korvo_host::EditorView;
 using korvo_host::Picture;
 
@@ -78,17 +80,18 @@ TEST_F(EditorRoad, OpeningAndClosingLeaveNothingBehind) {
 
 TEST_F(EditorRoad, ClicksAndDragsSetTheHostParameters) {
   EditorView view(*mHost, *mInstance);
+  EditorPointer pointer(view);
   view.Open();
   view.Pump(20);
-  view.Click(202, 136);  // the model button
+  pointer.Click(202, 136);  // the model button
   EXPECT_EQ(mInstance->ValueText("7"), "1");
-  view.Click(530, 565);  // the name plate
+  pointer.Click(530, 565);  // the name plate
   EXPECT_EQ(mInstance->ValueText("8"), "0");
-  view.Click(298, 470);  // the footswitch area
+  pointer.Click(298, 470);  // the footswitch area
   EXPECT_EQ(mInstance->ValueText("8"), "1");
-  view.Drag(490, 105, 490, 105 - 212, 4);  // MASTER, from 6 up half the range
+  pointer.Drag(490, 105, 490, 105 - 212, 4);  // MASTER, from 6 up half the range
   EXPECT_EQ(mInstance->ValueText("3"), "10.0");
-  view.Wheel(300, 251, -120);  // MID, one notch down
+  pointer.Wheel(300, 251, -120);  // MID, one notch down
   EXPECT_DOUBLE_EQ(mInstance->NormalizedValue("5"), 0.39);
 }
 
@@ -116,12 +119,13 @@ std::string GestureText(const std::vector<korvo_host::ParameterRequest>& gesture
 
 TEST_F(EditorRoad, EachPressOrWheelEventIsOneGestureOnItsParameter) {
   EditorView view(*mHost, *mInstance);
+  EditorPointer pointer(view);
   view.Open();
-  view.Drag(490, 105, 490, 50, 3);  // MASTER
-  view.Wheel(300, 251, 240);        // MID
-  view.DoubleClick(202, 136);       // the model button: two presses
-  view.Click(10, 10);               // the background: bound to nothing
-  view.Press(530, 565);             // the name plate, still held when the editor closes
+  pointer.Drag(490, 105, 490, 50, 3);  // MASTER
+  pointer.Wheel(300, 251, 240);        // MID
+  pointer.DoubleClick(202, 136);       // the model button: two presses
+  pointer.Click(10, 10);               // the background: bound to nothing
+  pointer.Press(530, 565);             // the name plate, still held when the editor closes
   view.Close();
   EXPECT_EQ(GestureText(view.Gestures()), " +3 -3 +5 -5 +7 -7 +7 -7 +8 -8");
 }
@@ -140,24 +144,26 @@ TEST_F(EditorRoad, ARestoreWhileOpenReachesTheWindow) {
 
 TEST_F(EditorRoad, APressTheHostTakesGoesNoFurther) {
   EditorView view(*mHost, *mInstance);
+  EditorPointer pointer(view);
   view.Open();
   view.Container().SetTakesPresses(true);
-  view.Click(202, 136);
+  pointer.Click(202, 136);
   EXPECT_EQ(mInstance->ValueText("7"), "0");
   view.Container().SetTakesPresses(false);
-  view.Click(202, 136);
+  pointer.Click(202, 136);
   EXPECT_EQ(mInstance->ValueText("7"), "1");
   EXPECT_EQ(view.Container().OfferedPresses(), (std::vector<std::string>{"7", "7"}));
-  view.Click(10, 10);  // the background is bound to nothing: not offered
+  pointer.Click(10, 10);  // the background is bound to nothing: not offered
   EXPECT_EQ(view.Container().OfferedPresses().size(), 2u);
 }
 
 TEST_F(EditorRoad, TheViewFollowsTheCornerHandleAndTheScaleSurvivesAReopen) {
   EditorView view(*mHost, *mInstance, 2);  // a screen of 192 dots per inch
+  EditorPointer pointer(view);
   view.Open();
   view.Pump(20);
   EXPECT_EQ(view.Capture().width, 1200);
-  view.Drag(1180, 1180, 2360, 2360, 2);
+  pointer.Drag(1180, 1180, 2360, 2360, 2);
   EXPECT_EQ(view.Container().LastViewSize().horz, 1200.0f);
   EXPECT_EQ(view.ViewSize().horz, 1200.0f);
   RECT client{};

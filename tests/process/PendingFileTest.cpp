@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <iterator>
 
-#include "CommandError.h"
+#include "FileError.h"
 #include "PendingFile.h"
 
 namespace {
@@ -24,7 +24,7 @@ TEST(PendingFile, AStreamWithoutASpoolFileIsClosed) {
   try {
     korvo_host::PendingFile file("/dev/null", "output");
     ADD_FAILURE() << "a spool file was made";
-  } catch (const korvo_host::CommandError& error) {
+  } catch (const korvo_host::FileError& error) {
     EXPECT_EQ(std::string(error.what()),
               "cannot write output '/dev/null': cannot make a spool file in "
               "'/nonexistent-korvo-spool' (named by TMPDIR): No such file or directory");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FailurePlan.h"
 #include "HostError.h"
 #include "LoadedPlugin.h"
 
@@ -15,10 +16,10 @@ namespace {
 
 using korvo_host::ComponentRecord;
 using korvo_host::Description;
-using korvo_host::FailurePlan;
-using korvo_host::FailureRule;
 using korvo_host::FieldKind;
 using korvo_host::FieldRecord;
+using korvo_test::FailurePlan;
+using korvo_test::FailureRule;
 using Strings = std::vector<std::string>;
 
 constexpr uint32_t kCategory = 64;
