@@ -1334,23 +1334,14 @@ TEST_F(RenderOutput, ABlockThePlugInCannotHoldFailsBeforeAnyOutput) {
   GTEST_SKIP() << "the sanitizer reserves terabytes of address space at start-up, so a process "
                   "under an address-space limit cannot start";
 #endif
-  constexpr rlim_t kMiB = 1024 * 1024;
   const auto exitStatus = [&](const std::vector<std::string>& args, rlim_t limit) {
     const int status = Spawn(args, 0, -1, "", false, limit).Wait();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  rlim_t fails = kMiB;
-  rlim_t plain = 1024 * kMiB;
-  const auto renders = [&](rlim_t limit) {
-    const bool rendered = exitStatus(RenderArgs((mDir / "plain.wav").string(), {}), limit) == 0;
-    fs::remove(mDir / "plain.wav");
-    return rendered;
-  };
-  ASSERT_TRUE(renders(plain)) << ChildErr();
-  while (plain - fails > kMiB) {
-    const rlim_t middle = fails + (plain - fails) / 2;
-    (renders(middle) ? plain : fails) = middle;
-  }
+  // The least memory a plain render of the default block takes.
+  const rlim_t plain = SmallestAddressSpace(RenderArgs((mDir / "plain.wav").string(), {}));
+  ASSERT_GT(plain, 0u) << ChildErr();
+  fs::remove(mDir / "plain.wav");
 
   // A mono input longer than the block, so that the first block is a whole one whenever the
   // plug-in makes room for it.
